@@ -1,0 +1,140 @@
+// ./lumora bench: runs the benchmarks and writes one table to stdout and to
+// bench/results/latest.md. Ratios are measured within one run, because the
+// machines are shared and absolute times drift.
+import { execFileSync, spawn } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { parseArgs } from 'node:util';
+
+const { values: opts } = parseArgs({
+  options: {
+    build: { type: 'string' },
+    web: { type: 'string' },
+    out: { type: 'string' },
+    runs: { type: 'string', default: '9' },
+  },
+});
+
+const budgets = JSON.parse(fs.readFileSync(new URL('./budgets.json', import.meta.url), 'utf8'));
+const rows = [];
+const row = (group, name, value, goal = '', verdict = '') => rows.push({ group, name, value, goal, verdict });
+const median = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
+};
+const mb = (bytes) => (bytes / 1e6).toFixed(2);
+
+// --- asset table: lookup + decode of every entry -----------------------------
+function assetBench() {
+  const jsonOut = path.join(os.tmpdir(), `lumora-asset-bench-${process.pid}.json`);
+  const stdout = execFileSync(
+    path.join(opts.build, 'bench/asset_bench'),
+    ['--benchmark_min_time=0.2', `--benchmark_out=${jsonOut}`, '--benchmark_out_format=json'],
+    { encoding: 'utf8' },
+  );
+  const summary = stdout.match(/table: (\d+) entries, (\d+) plain bytes, (\d+) compressed bytes/);
+  const report = JSON.parse(fs.readFileSync(jsonOut, 'utf8'));
+  fs.rmSync(jsonOut, { force: true });
+  const entries = report.benchmarks.filter((b) => b.name.startsWith('BM_ServeEntry'));
+  let largest = entries[0];
+  for (const b of entries) if (b.plain_bytes > largest.plain_bytes) largest = b;
+  for (const b of entries) {
+    const key = b.name.slice('BM_ServeEntry'.length);
+    row('asset table', `serve ${key}`, `${(b.bytes_per_second / 1e6).toFixed(0)} MB/s, ${(b.real_time / 1e3).toFixed(1)} µs`);
+  }
+  const largestMBs = largest.bytes_per_second / 1e6;
+  row('asset table', `largest entry ${largest.name.slice(13)} (${mb(largest.plain_bytes)} MB)`,
+    `${largestMBs.toFixed(0)} MB/s, ${(largest.real_time / 1e3).toFixed(0)} µs`, '≥ 300 MB/s',
+    largestMBs >= 300 ? 'ok' : 'MISSED');
+  if (summary) {
+    const [, n, plain, compressed] = summary.map(Number);
+    const ratio = compressed / plain;
+    row('asset table', `whole table (${n} entries, ${mb(plain)} MB plain)`,
+      `${mb(compressed)} MB stored, ratio ${ratio.toFixed(3)}`, '≤ 0.333', ratio <= 1 / 3 ? 'ok' : 'MISSED');
+  }
+}
+
+// --- cold start to first paint, against a bare WebKitGTK window --------------
+function timeRun(binary, args) {
+  return new Promise((resolve, reject) => {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'lumora-bench-'));
+    const env = { ...process.env, XDG_DATA_HOME: path.join(dir, 'data'), XDG_CACHE_HOME: path.join(dir, 'cache') };
+    const start = process.hrtime.bigint();
+    const child = spawn(binary, args, { env, stdio: ['ignore', 'pipe', 'ignore'] });
+    let out = '';
+    child.stdout.on('data', (d) => (out += d));
+    const timer = setTimeout(() => child.kill('SIGKILL'), 30000);
+    child.on('exit', (code) => {
+      clearTimeout(timer);
+      const ms = Number(process.hrtime.bigint() - start) / 1e6;
+      fs.rmSync(dir, { recursive: true, force: true });
+      if (code === 0 && out.includes('first-paint')) resolve(ms);
+      else reject(new Error(`${path.basename(binary)} exited ${code} without painting`));
+    });
+  });
+}
+
+async function startupBench() {
+  const host = path.join(opts.build, 'host/lumora-desktop');
+  const bare = path.join(opts.build, 'bench/bare_window');
+  const runs = Number(opts.runs);
+  const hostTimes = [];
+  const bareTimes = [];
+  await timeRun(bare, []); // warm the file cache for both
+  await timeRun(host, ['--exit-on-first-paint']);
+  for (let i = 0; i < runs; i++) {
+    // Interleaved so that drift on a shared machine hits both alike.
+    bareTimes.push(await timeRun(bare, []));
+    hostTimes.push(await timeRun(host, ['--exit-on-first-paint']));
+  }
+  const h = median(hostTimes);
+  const b = median(bareTimes);
+  row('start-up', `bare WebKitGTK window, empty page (median of ${runs})`, `${b.toFixed(0)} ms`);
+  row('start-up', `lumora-desktop to first paint of the page (median of ${runs})`, `${h.toFixed(0)} ms`);
+  row('start-up', 'ratio host / bare', (h / b).toFixed(2), '≤ 1.30', h / b <= 1.3 ? 'ok' : 'MISSED');
+}
+
+// --- page bundle sizes (Brotli) per chunk ------------------------------------
+function bundleSizes() {
+  const dir = path.join(opts.web, 'dist');
+  const files = [];
+  const walk = (d) => {
+    for (const e of fs.readdirSync(d, { withFileTypes: true })) {
+      const p = path.join(d, e.name);
+      if (e.isDirectory()) walk(p);
+      else if (!e.name.startsWith('.')) files.push(p);
+    }
+  };
+  walk(dir);
+  for (const file of files.sort()) {
+    const rel = '/' + path.relative(dir, file);
+    const plain = fs.readFileSync(file);
+    const br = zlib.brotliCompressSync(plain, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
+    const chunk = rel.replace(/-[A-Za-z0-9_-]{8}\.(js|css)$/, '.$1');
+    const budget = budgets[chunk];
+    row('bundle (Brotli)', `${rel} (${(plain.length / 1024).toFixed(1)} KiB plain)`,
+      `${(br / 1024).toFixed(1)} KiB`, budget ? `≤ ${budget} KiB` : '',
+      budget ? (br / 1024 <= budget ? 'ok' : 'MISSED') : '');
+  }
+}
+
+assetBench();
+await startupBench();
+bundleSizes();
+
+const lines = [
+  `# Benchmarks`,
+  '',
+  `${new Date().toISOString()} on ${os.cpus().length} × ${os.cpus()[0]?.model ?? 'cpu'}`,
+  '',
+  '| group | measure | value | goal | |',
+  '|---|---|---|---|---|',
+  ...rows.map((r) => `| ${r.group} | ${r.name} | ${r.value} | ${r.goal} | ${r.verdict} |`),
+  '',
+];
+const text = lines.join('\n');
+process.stdout.write(text);
+fs.mkdirSync(path.dirname(opts.out), { recursive: true });
+fs.writeFileSync(opts.out, text);

@@ -1,0 +1,91 @@
+#include "app/app.hpp"
+
+#include <openssl/rand.h>
+
+#include <asio/post.hpp>
+#include <asio/thread_pool.hpp>
+#include <stdexcept>
+
+#include "assets/asset_table.hpp"
+#include "bridge/dispatch.hpp"
+#include "bridge/navigation.hpp"
+#include "bridge/scripts.hpp"
+#include "update/install_update.hpp"
+
+namespace lumora::app {
+
+namespace {
+
+// A fresh token per run: only the bridge script injected into our own top
+// frame knows it, so a message posted by any other frame is refused.
+std::string random_token() {
+    unsigned char bytes[32];
+    if (RAND_bytes(bytes, sizeof bytes) != 1) throw std::runtime_error("无法生成随机数");
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char b : bytes) {
+        out.push_back(kHex[b >> 4]);
+        out.push_back(kHex[b & 15]);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string fatal_message(const std::string& error_text) {
+    return "运行万特利应用时出错: " + error_text;
+}
+
+int run_application(shell::Shell& shell, const shell::ShellOptions& options) {
+    // Decompression and, later, update downloads run here, never on the UI thread.
+    asio::thread_pool workers(2);
+
+    shell.create_window(kMainWindow, options);
+
+    shell.register_scheme(
+        std::string(kAppScheme), [&workers](std::string path, shell::Respond respond) {
+            asio::post(workers, [path = std::move(path), respond = std::move(respond)] {
+                auto served = assets::resolve(assets::embedded_table(), path);
+                if (!served) {
+                    respond(std::nullopt);
+                    return;
+                }
+                respond(shell::SchemeResponse{
+                    std::move(served->content_type),
+                    {{"Access-Control-Allow-Origin", std::string(kAppOrigin)}},
+                    std::move(served->body)});
+            });
+        });
+
+    const std::string token = random_token();
+    shell.add_init_script(bridge::bridge_script(token, std::string(kIdentity.version)));
+    shell.add_init_script(bridge::drag_region_script(/*release_at_press_point=*/true));
+
+    bridge::Dispatcher dispatcher(shell, token, update::make_install_update_handler(shell));
+    shell.on_message(bridge::kMessageHandlerName, [&dispatcher](const shell::PageMessage& message) {
+        dispatcher.handle(message);
+    });
+
+    shell.on_navigation(
+        [&shell](const std::string& uri, bool main_frame, shell::NavigationKind kind) {
+            switch (bridge::classify_navigation(uri, main_frame,
+                                                kind == shell::NavigationKind::NewWindow)) {
+                case bridge::NavigationAction::Allow:
+                    return true;
+                case bridge::NavigationAction::OpenExternal:
+                    shell.open_external(uri);
+                    return false;
+                case bridge::NavigationAction::Block:
+                    return false;
+            }
+            return false;
+        });
+
+    shell.load(std::string(kAppOrigin) + "/" + std::string(kMainWindow.address));
+    run_setup(&shell);
+    const int code = shell.run();
+    workers.join();
+    return code;
+}
+
+}  // namespace lumora::app

@@ -1,0 +1,25 @@
+// lumora-desktop [--automation]
+#include <cstring>
+#include <exception>
+#include <iostream>
+
+#include "app/app.hpp"
+#include "shell/shell.hpp"
+
+int main(int argc, char** argv) {
+    lumora::shell::ShellOptions options;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--automation") == 0) {
+            options.automation = true;
+        } else if (std::strcmp(argv[i], "--exit-on-first-paint") == 0) {
+            options.exit_on_first_paint = true;
+        }
+    }
+    try {
+        auto shell = lumora::shell::make_platform_shell(&argc, &argv);
+        return lumora::app::run_application(*shell, options);
+    } catch (const std::exception& e) {
+        std::cerr << lumora::app::fatal_message(e.what()) << std::endl;
+        return 1;
+    }
+}

@@ -1,0 +1,23 @@
+import { HashRouter } from 'react-router';
+import { LocaleProvider } from '../i18n/LocaleProvider';
+import { RpcProvider } from '../rpc/RpcProvider';
+import { AppRoutes } from '../routes';
+import { CustomerProvider } from '../session/CustomerProvider';
+import { ThemeProvider } from '../theme/ThemeProvider';
+
+/** The application-wide providers, outermost first, around the hash-routed pages. */
+export function App() {
+  return (
+    <RpcProvider>
+      <LocaleProvider>
+        <CustomerProvider>
+          <ThemeProvider disableTransitionOnChange>
+            <HashRouter>
+              <AppRoutes />
+            </HashRouter>
+          </ThemeProvider>
+        </CustomerProvider>
+      </LocaleProvider>
+    </RpcProvider>
+  );
+}

@@ -1,0 +1,30 @@
+import type { MessageTable } from './types';
+
+export const LOCALES = ['zh', 'en', 'ja', 'ko'] as const;
+export type Locale = (typeof LOCALES)[number];
+
+export const DEFAULT_LOCALE: Locale = 'zh';
+export const LOCALE_STORAGE_KEY = 'lumora:locale';
+
+export function isLocale(value: unknown): value is Locale {
+  return typeof value === 'string' && (LOCALES as readonly string[]).includes(value);
+}
+
+const BRAND: Record<Locale, string> = {
+  zh: '万特利',
+  en: 'Vantry',
+  ja: 'ヴァントリー',
+  ko: '반트리',
+};
+
+export function brandName(locale: string): string {
+  return isLocale(locale) ? BRAND[locale] : BRAND.zh;
+}
+
+// One dynamic import per language so that each table is its own chunk, fetched on first use.
+export const TABLE_LOADERS: Record<Locale, () => Promise<{ default: MessageTable }>> = {
+  zh: () => import('../../locales/zh'),
+  en: () => import('../../locales/en'),
+  ja: () => import('../../locales/ja'),
+  ko: () => import('../../locales/ko'),
+};

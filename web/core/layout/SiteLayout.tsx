@@ -1,0 +1,36 @@
+import { Outlet, useNavigate } from 'react-router';
+import { SupportWidget } from '../chat/SupportWidget';
+import { ConsoleGesture } from '../chrome/ConsoleGesture';
+import { DesktopChrome } from '../chrome/DesktopChrome';
+import { MobileAppHeader } from '../chrome/MobileAppHeader';
+import { MobileTabBar } from '../chrome/MobileTabBar';
+import { StatusBarSync } from '../chrome/StatusBarSync';
+import { ToastHost } from '../ToastHost';
+import { UiKitProvider } from '../ui/UiKitProvider';
+import { UpdateCheckOnStart } from '../update/UpdateCheckOnStart';
+import { useCustomerServiceEnabled } from './useRuntimeConfig';
+
+/** Frame of every storefront route; it stays mounted while the user moves between them. */
+export function SiteLayout() {
+  const navigate = useNavigate();
+  const supportEnabled = useCustomerServiceEnabled();
+  return (
+    <UiKitProvider navigate={navigate}>
+      <MobileAppHeader />
+      <DesktopChrome />
+      <div className="site-column flex min-h-dvh flex-col">
+        <div className="site-chrome-navbar" />
+        <main className="site-main mx-auto w-full max-w-[88rem] flex-1 px-4 py-6 sm:px-6">
+          <Outlet />
+        </main>
+        <div className="site-chrome-footer" />
+      </div>
+      {supportEnabled && <SupportWidget />}
+      <MobileTabBar />
+      <UpdateCheckOnStart />
+      <StatusBarSync />
+      <ConsoleGesture />
+      <ToastHost />
+    </UiKitProvider>
+  );
+}

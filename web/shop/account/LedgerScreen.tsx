@@ -1,0 +1,7 @@
+import { useTexts } from '../../core/i18n/LocaleProvider';
+import { PlaceholderScreen } from '../../core/ui/PlaceholderScreen';
+
+export function LedgerScreen() {
+  const t = useTexts('placeholder');
+  return <PlaceholderScreen name="ledger" title={t('ledger')} />;
+}

@@ -1,0 +1,32 @@
+import { act, waitFor } from '@testing-library/react';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { openAt, stubFetch } from './helpers';
+
+const MISSING_ROOT = '#root 容器缺失,无法挂载万特利 App 前端';
+
+beforeEach(() => {
+  vi.resetModules();
+  stubFetch({});
+  document.body.innerHTML = '';
+  document.documentElement.removeAttribute('data-app-shell');
+});
+
+describe('boot', () => {
+  it('stops with the missing-root error when the page has no #root', async () => {
+    await expect(import('../../core/boot/main')).rejects.toThrow(new Error(MISSING_ROOT));
+  });
+
+  it('marks the root element and mounts the app into #root', async () => {
+    document.body.innerHTML = '<div id="root"></div>';
+    openAt('#/');
+    const { boot, appRoot } = await import('../../core/boot/main');
+    expect(document.documentElement.getAttribute('data-app-shell')).toBe('browser');
+    await waitFor(() => {
+      expect(document.querySelector('#root [data-screen="home"]')).not.toBeNull();
+    });
+    // The exported entry refuses any document without the container.
+    const empty = document.implementation.createHTMLDocument('empty');
+    expect(() => boot(empty)).toThrow(new Error(MISSING_ROOT));
+    act(() => appRoot.unmount());
+  });
+});
