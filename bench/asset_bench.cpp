@@ -44,6 +44,8 @@ BENCHMARK(BM_ResolveMiss);
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Serve under the same allocator settings as the host.
+    lumora::assets::tune_allocator_for_serving();
     const auto& table = embedded_table();
     std::size_t plain = 0, compressed = 0;
     for (const auto& entry : table.entries) {

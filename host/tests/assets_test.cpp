@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 
@@ -59,6 +62,29 @@ TEST(AssetPack, EveryPackedFileDecodesToItsBytesAndEveryKeyIsFound) {
     for (const char* missing : {"/missing.js", "", "/index.htm", "/INDEX.HTML", "index.html"}) {
         EXPECT_EQ(view.table.find(missing), nullptr) << missing;
     }
+}
+
+TEST(AssetPack, CollectsTheBuildOutputButNoHiddenFiles) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("assetpack-" + std::to_string(::getpid()));
+    fs::create_directories(root / "assets");
+    fs::create_directories(root / ".cache");
+    const auto write = [&](const fs::path& rel, const std::string& text) {
+        std::ofstream(root / rel, std::ios::binary) << text;
+    };
+    write("index.html", "<div id=root></div>");
+    write("assets/zh-AAAA1111.js", "export default {}");
+    write(".built", "");
+    write(".cache/x.js", "stale");
+    write("assets/.DS_Store", "junk");
+
+    const auto files = assetpack::collect_directory(root);
+    fs::remove_all(root);
+    std::vector<std::string> keys;
+    for (const auto& f : files) keys.push_back(f.key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"/assets/zh-AAAA1111.js", "/index.html"}));
+    EXPECT_EQ(files[0].bytes, bytes_of("export default {}"));
+    EXPECT_THROW(assetpack::collect_directory(root), std::runtime_error);
 }
 
 TEST(AssetPack, ManyKeysStillGetAMinimalPerfectHash) {

@@ -20,7 +20,14 @@ std::vector<SourceFile> collect_directory(const fs::path& root) {
         throw std::runtime_error("not a directory: " + root.string());
     }
     std::vector<SourceFile> files;
-    for (const auto& item : fs::recursive_directory_iterator(root)) {
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
+         ++it) {
+        const auto& item = *it;
+        // Hidden files (build stamps, editor droppings) are not part of the page.
+        if (item.path().filename().string().starts_with(".")) {
+            if (item.is_directory()) it.disable_recursion_pending();
+            continue;
+        }
         if (!item.is_regular_file()) continue;
         std::ifstream in(item.path(), std::ios::binary);
         if (!in) throw std::runtime_error("cannot read " + item.path().string());

@@ -37,6 +37,7 @@ std::string fatal_message(const std::string& error_text) {
 }
 
 int run_application(shell::Shell& shell, const shell::ShellOptions& options) {
+    assets::tune_allocator_for_serving();
     // Decompression and, later, update downloads run here, never on the UI thread.
     asio::thread_pool workers(2);
 

@@ -2,7 +2,12 @@
 
 #include <brotli/decode.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <array>
+#include <cstdlib>
 #include <memory>
 
 #include "assets/perfect_hash.hpp"
@@ -21,10 +26,48 @@ const AssetEntry* AssetTable::find(std::string_view key) const {
     return entry.key == key ? &entry : nullptr;
 }
 
+namespace {
+
+// The decoder's ring buffer is one large block (up to the stream's window).
+// Handing it a fresh one per request means a fresh mapping and a page fault
+// for every page it touches, which costs more than the decoding itself; so
+// each worker thread keeps its last large block for the next request.
+struct RingBufferCache {
+    void* block = nullptr;
+    std::size_t size = 0;
+    bool in_use = false;
+    ~RingBufferCache() { std::free(block); }
+};
+thread_local RingBufferCache ring_cache;
+constexpr std::size_t kLargeBlock = 64 * 1024;
+
+void* decoder_alloc(void* /*opaque*/, std::size_t size) {
+    if (size < kLargeBlock || ring_cache.in_use) return std::malloc(size);
+    if (ring_cache.size < size) {
+        std::free(ring_cache.block);
+        ring_cache.block = std::malloc(size);
+        ring_cache.size = ring_cache.block ? size : 0;
+        if (ring_cache.block == nullptr) return nullptr;
+    }
+    ring_cache.in_use = true;
+    return ring_cache.block;
+}
+
+void decoder_free(void* /*opaque*/, void* address) {
+    if (address != nullptr && address == ring_cache.block) {
+        ring_cache.in_use = false;
+        return;
+    }
+    std::free(address);
+}
+
+}  // namespace
+
 std::optional<std::vector<std::uint8_t>> decompress(const AssetEntry& entry) {
     constexpr std::size_t kWindow = 4096;
     std::unique_ptr<BrotliDecoderState, decltype(&BrotliDecoderDestroyInstance)> state(
-        BrotliDecoderCreateInstance(nullptr, nullptr, nullptr), &BrotliDecoderDestroyInstance);
+        BrotliDecoderCreateInstance(decoder_alloc, decoder_free, nullptr),
+        &BrotliDecoderDestroyInstance);
     if (!state) return std::nullopt;
 
     std::vector<std::uint8_t> out;
@@ -157,6 +200,13 @@ std::string_view content_type_for(std::string_view path) {
     if (ext == ".json") return "application/json";
     if (ext == ".woff2") return "font/woff2";
     return "application/octet-stream";
+}
+
+void tune_allocator_for_serving() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 8 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
+#endif
 }
 
 std::optional<ServedAsset> resolve(const AssetTable& table, std::string_view raw_path) {

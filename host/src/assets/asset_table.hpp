@@ -56,4 +56,10 @@ std::optional<ServedAsset> resolve(const AssetTable& table, std::string_view raw
 
 std::string_view content_type_for(std::string_view path);
 
+// Keeps freed memory of a few megabytes in the process instead of handing it
+// back to the system after every request: each request allocates and frees
+// buffers of up to the largest entry's size, and re-mapping those pages each
+// time cost more than the decoding. Called once at start-up.
+void tune_allocator_for_serving();
+
 }  // namespace lumora::assets
