@@ -11,7 +11,7 @@ namespace {
 
 using lumora::assets::embedded_table;
 
-void BM_ServeEntry(benchmark::State& state, std::string key) {
+void BM_ServeEntry(benchmark::State& state, const std::string& key) {
     const auto& table = embedded_table();
     std::size_t plain = 0;
     for (auto _ : state) {

@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
             std::cerr << "assetpack: " << argv[1] << " holds no files (build the page first)\n";
             return 1;
         }
-        const auto table = lumora::assetpack::pack(std::move(files));
+        const auto table = lumora::assetpack::pack(files);
         const std::string source = lumora::assetpack::emit_cpp(table);
 
         std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);

@@ -32,7 +32,8 @@ std::vector<SourceFile> collect_directory(const fs::path& root) {
         std::ifstream in(item.path(), std::ios::binary);
         if (!in) throw std::runtime_error("cannot read " + item.path().string());
         SourceFile file;
-        file.key = "/" + fs::relative(item.path(), root).generic_string();
+        file.key = "/";
+        file.key += fs::relative(item.path(), root).generic_string();
         file.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         files.push_back(std::move(file));
     }
@@ -109,10 +110,10 @@ bool place(const std::vector<std::uint64_t>& bases, std::uint32_t bucket_count,
 
 }  // namespace
 
-PackedTable pack(std::vector<SourceFile> files, int quality) {
+PackedTable pack(const std::vector<SourceFile>& files, int quality) {
     PackedTable table;
     std::vector<std::uint64_t> bases;
-    for (auto& file : files) {
+    for (const auto& file : files) {
         for (const auto& other : table.files) {
             if (other.key == file.key) throw std::runtime_error("duplicate key " + file.key);
         }

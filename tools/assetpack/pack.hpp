@@ -43,7 +43,7 @@ struct PackedTable {
 std::vector<SourceFile> collect_directory(const std::filesystem::path& root);
 
 // quality: Brotli quality 0..11.
-PackedTable pack(std::vector<SourceFile> files, int quality = 11);
+PackedTable pack(const std::vector<SourceFile>& files, int quality = 11);
 
 // The table as a C++ translation unit defining assets::embedded_table().
 std::string emit_cpp(const PackedTable& table);

@@ -21,7 +21,7 @@ constexpr std::array<std::uint8_t, 32 * 32 * 4> draw_icon() {
             const int cy =
                 y < kRadius ? kRadius - y : (y >= kSize - kRadius ? y - (kSize - kRadius - 1) : 0);
             const bool inside = cx * cx + cy * cy <= kRadius * kRadius;
-            std::uint8_t* p = &px[static_cast<std::size_t>((y * kSize + x) * 4)];
+            std::uint8_t* p = &px[(static_cast<std::size_t>(y) * kSize + x) * 4];
             if (!inside) continue;  // fully transparent
             const int t = (x + y) * 255 / (2 * (kSize - 1));
             // Indigo to violet.

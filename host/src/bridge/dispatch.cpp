@@ -39,7 +39,7 @@ void Dispatcher::handle(const shell::PageMessage& message) {
     const json call = json::parse(message.json, nullptr, /*allow_exceptions=*/false);
     if (!call.is_object() || !call.contains("id") || !call["id"].is_number_integer()) return;
     const std::int64_t id = call["id"].get<std::int64_t>();
-    auto settle = [this, id](Reply reply) {
+    auto settle = [this, id](const Reply& reply) {
         shell_.post_to_ui(
             [this, script = settle_script(id, reply)] { shell_.evaluate_script(script); });
     };

@@ -1,5 +1,6 @@
 // The real lumora-desktop in a real window under Xvfb (1920x1080), driven
 // through WebKitWebDriver in the host's automation mode.
+import { execFileSync } from 'node:child_process';
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -126,5 +127,24 @@ describe('lumora-desktop', () => {
     const opened = await driver.execute(`return window.open('lumora://app/index.html') === null`);
     assert.equal(opened, true);
     assert.equal((await driver.windowHandles()).length, 1);
+  });
+});
+
+describe('lumora-desktop without --automation', () => {
+  it('cannot be driven', async () => {
+    const driver = await Driver.start();
+    try {
+      // The driver starts the host and waits for it to accept automation,
+      // which a host started without the flag never does.
+      await assert.rejects(driver.newSession(HOST, [], { timeout: 8000 }));
+    } finally {
+      await driver.quit();
+      // The driver leaves the window it started behind; close it.
+      try {
+        execFileSync('pkill', ['-x', '-f', HOST]);
+      } catch {
+        // already gone
+      }
+    }
   });
 });

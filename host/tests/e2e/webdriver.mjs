@@ -52,11 +52,12 @@ export class Driver {
     this.session = null;
   }
 
-  async request(method, path, body) {
+  async request(method, path, body, { timeout } = {}) {
     const res = await fetch(`${this.base}${path}`, {
       method,
       headers: body ? { 'content-type': 'application/json' } : undefined,
       body: body ? JSON.stringify(body) : undefined,
+      signal: timeout ? AbortSignal.timeout(timeout) : undefined,
     });
     const json = await res.json();
     if (!res.ok) {
@@ -66,10 +67,13 @@ export class Driver {
     return json.value;
   }
 
-  async newSession(binary, args) {
-    const value = await this.request('POST', '/session', {
-      capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args } } },
-    });
+  async newSession(binary, args, options) {
+    const value = await this.request(
+      'POST',
+      '/session',
+      { capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args } } } },
+      options,
+    );
     this.session = value.sessionId;
     return value;
   }
