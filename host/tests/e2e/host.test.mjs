@@ -14,6 +14,15 @@ const USER_AGENT =
   'Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko) ' +
   'Version/17.4 Safari/605.1.15 LumoraApp/1.0 (desktop; macos)';
 
+// Ends any host this suite started that its driver did not close.
+function closeLeftoverHosts(args) {
+  try {
+    execFileSync('pkill', ['-x', '-f', [HOST, ...args].join(' ')]);
+  } catch {
+    // none left
+  }
+}
+
 describe('lumora-desktop', () => {
   let driver;
 
@@ -30,6 +39,7 @@ describe('lumora-desktop', () => {
 
   after(async () => {
     await driver?.quit();
+    closeLeftoverHosts(['--automation']);
   });
 
   it('opens on the in-app origin with the window sized from the monitor', async () => {
@@ -140,11 +150,7 @@ describe('lumora-desktop without --automation', () => {
     } finally {
       await driver.quit();
       // The driver leaves the window it started behind; close it.
-      try {
-        execFileSync('pkill', ['-x', '-f', HOST]);
-      } catch {
-        // already gone
-      }
+      closeLeftoverHosts([]);
     }
   });
 });

@@ -113,9 +113,12 @@ export class Driver {
 
   async quit() {
     if (this.session) {
-      await this.request('DELETE', this.s('')).catch(() => {});
+      await this.request('DELETE', this.s(''), undefined, { timeout: 5000 }).catch(() => {});
       this.session = null;
     }
     this.proc.kill();
+    // The browser the driver started inherits the driver's stderr; a window
+    // that outlives the driver would otherwise keep this process waiting.
+    this.proc.stderr?.destroy();
   }
 }
