@@ -120,7 +120,42 @@ function bundleSizes() {
   }
 }
 
+// --- seal + open, C++ and TypeScript, against plain JSON handling ------------
+function wireBench() {
+  const bin = path.join(opts.build, 'service/src/wire/wire_bench');
+  if (!fs.existsSync(bin)) return;
+  const jsonOut = path.join(os.tmpdir(), `lumora-wire-bench-${process.pid}.json`);
+  execFileSync(bin, ['--benchmark_min_time=0.2', `--benchmark_out=${jsonOut}`, '--benchmark_out_format=json'], {
+    stdio: 'ignore',
+  });
+  const report = JSON.parse(fs.readFileSync(jsonOut, 'utf8'));
+  fs.rmSync(jsonOut, { force: true });
+  const byName = new Map(report.benchmarks.map((b) => [b.name, b]));
+  for (const size of ['1024', '102400', '1048576']) {
+    const seal = byName.get(`BM_SealOpen/${size}`);
+    const plain = byName.get(`BM_NlohmannParseDump/${size}`);
+    if (!seal) continue;
+    const mbs = seal.bytes_per_second / 1e6;
+    const ratio = plain ? seal.real_time / plain.real_time : NaN;
+    row('wire (C++)', `seal + open, ${(seal.text_bytes / 1024).toFixed(0)} KiB TypedJson`,
+      `${mbs.toFixed(0)} MB/s, ${ratio.toFixed(2)}× nlohmann parse+dump`, '≥ 200 MB/s', mbs >= 200 ? 'ok' : 'MISSED');
+  }
+}
+
+function sealBenchTs() {
+  const out = execFileSync('npx', ['tsx', 'tests/bench/seal.bench.ts'], { cwd: opts.web, encoding: 'utf8' });
+  for (const line of out.trim().split('\n')) {
+    const r = JSON.parse(line);
+    const ratio = r.open / r.plainParse;
+    row('wire (TypeScript)', `seal ${r.label}`, `${r.seal.toFixed(2)} ms (plain stringify ${r.plainStringify.toFixed(2)} ms)`);
+    row('wire (TypeScript)', `open ${r.label}`, `${r.open.toFixed(2)} ms, ${ratio.toFixed(1)}× JSON.parse`,
+      r.label === '100 KB' ? '≤ 5×' : '', r.label === '100 KB' ? (ratio <= 5 ? 'ok' : 'MISSED') : '');
+  }
+}
+
 assetBench();
+wireBench();
+sealBenchTs();
 await startupBench();
 bundleSizes();
 

@@ -24,8 +24,8 @@ export default tseslint.config(
     },
   },
   {
-    files: ['scripts/**', '*.config.{js,ts}'],
-    languageOptions: { globals: globals.node },
+    files: ['scripts/**', '*.config.{js,ts}', 'tests/e2e/**/*.{js,mjs}', 'tests/vectors/**'],
+    languageOptions: { globals: { ...globals.node, ...globals.browser } },
   },
   {
     files: ['shop/**'],

@@ -1,33 +1,63 @@
-import { createContext, useContext, useState, type ReactNode } from 'react';
+import { useMemo, useState, type ReactNode } from 'react';
 import { QueryClientProvider, type QueryClient } from '@tanstack/react-query';
+import { config } from '../config';
+import { batchingLink, type PayloadTransformer } from './batchingLink';
+import { createRpcClient, type RpcClient } from './client';
+import { RpcContext } from './hooks';
 import { createStorefrontQueryClient } from './queryClient';
+import { SealedTransformer } from './transformer';
 
-interface RpcContextValue {
+interface RpcClientProviderProps {
+  client: RpcClient;
   queryClient: QueryClient;
-  // The sealed, batching RPC client is created beside the cache and joins this value; the typed
-  // procedure hooks read both from here.
+  children: ReactNode;
 }
 
-const RpcContext = createContext<RpcContextValue | null>(null);
-
 /**
- * Owns the page's one query cache (and, next to it, the RPC client). Both are created on first
- * render and kept for the page life; the cache is also handed to the plain query-cache provider
- * for screens that use it directly.
+ * Hands one client and one cache to the typed procedure hooks, and the same cache to the plain
+ * query-cache provider for screens that use it directly. The console mounts its own pair here.
  */
-export function RpcProvider({ children }: { children: ReactNode }) {
-  const [value] = useState<RpcContextValue>(() => ({
-    queryClient: createStorefrontQueryClient(),
-  }));
+export function RpcClientProvider({ client, queryClient, children }: RpcClientProviderProps) {
+  const value = useMemo(() => ({ client, queryClient }), [client, queryClient]);
   return (
     <RpcContext.Provider value={value}>
-      <QueryClientProvider client={value.queryClient}>{children}</QueryClientProvider>
+      <QueryClientProvider client={queryClient}>{children}</QueryClientProvider>
     </RpcContext.Provider>
   );
 }
 
-export function useRpcContext(): RpcContextValue {
-  const value = useContext(RpcContext);
-  if (!value) throw new Error('useRpcContext 必须在 <RpcProvider> 内使用');
-  return value;
+/**
+ * The sealing transformer for a key, made on first use. A build without a valid key then fails
+ * each call with the key's error instead of failing the whole page at start-up.
+ */
+export function sealedTransformerFor(key: string): PayloadTransformer {
+  let sealed: SealedTransformer | undefined;
+  const transformer = () => (sealed ??= new SealedTransformer(key));
+  return {
+    serialize: (value) => transformer().serialize(value),
+    deserialize: (payload) => transformer().deserialize(payload),
+  };
+}
+
+/** The storefront's client: sealed payloads over one batching link, without extra headers. */
+export function createStorefrontRpcClient(
+  transformer: PayloadTransformer = sealedTransformerFor(config.sealKey),
+): RpcClient {
+  return createRpcClient({ link: batchingLink({ url: config.rpcUrl, transformer }) });
+}
+
+/**
+ * Owns the page's one query cache and RPC client. Both are created on first render and kept for
+ * the page life.
+ */
+export function RpcProvider({ children }: { children: ReactNode }) {
+  const [parts] = useState(() => ({
+    queryClient: createStorefrontQueryClient(),
+    client: createStorefrontRpcClient(),
+  }));
+  return (
+    <RpcClientProvider client={parts.client} queryClient={parts.queryClient}>
+      {children}
+    </RpcClientProvider>
+  );
 }

@@ -1,0 +1,56 @@
+#include "api/routes.hpp"
+
+#include <httplib.h>
+
+#include <exception>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "api/app_version.hpp"
+#include "api/runtime_config.hpp"
+#include "store/store.hpp"
+#include "util/log.hpp"
+
+namespace lumora::api {
+namespace {
+
+using Reader = std::function<nlohmann::json(store::Database&)>;
+
+// A GET path whose answer is read from the store.
+httplib::Server::Handler reading(store::Store& store, Reader reader) {
+    return
+        [&store, reader = std::move(reader)](const httplib::Request& req, httplib::Response& res) {
+            try {
+                const nlohmann::json body = store.with(reader);
+                res.status = 200;
+                res.set_content(body.dump(), "application/json");
+                res.set_header("Cache-Control", "no-store");
+            } catch (const std::exception& e) {
+                util::log_error("GET " + req.path + " failed: " + e.what());
+                write_json_error(res, 500, "服务器内部错误");
+            }
+        };
+}
+
+}  // namespace
+
+bool is_api_path(std::string_view path) {
+    return path.starts_with(kApiPrefix) &&
+           (path.size() == kApiPrefix.size() || path[kApiPrefix.size()] == '/');
+}
+
+void mount_api(httplib::Server& server, store::Store& store) {
+    server.Get("/api/public/runtime-config", reading(store, runtime_config));
+    server.Get("/api/app/version", reading(store, app_version));
+}
+
+void write_json_error(httplib::Response& res, int status, std::string_view message) {
+    res.status = status;
+    res.set_content(nlohmann::json{{"error", message}}.dump(), "application/json");
+    res.set_header("Cache-Control", "no-store");
+}
+
+void write_not_found(httplib::Response& res) { write_json_error(res, 404, "未找到"); }
+
+}  // namespace lumora::api

@@ -1,0 +1,31 @@
+// The plain JSON paths under /api/ that the page reaches with ordinary
+// fetch requests (not sealed).
+#pragma once
+
+#include <string_view>
+
+namespace httplib {
+class Server;
+struct Response;
+}  // namespace httplib
+
+namespace lumora::store {
+class Store;
+}
+
+namespace lumora::api {
+
+inline constexpr std::string_view kApiPrefix = "/api";
+
+// "/api" or below it.
+bool is_api_path(std::string_view path);
+
+// The store must outlive the server. Unknown paths under /api/ are answered
+// by the server's error handler through write_not_found.
+void mount_api(httplib::Server& server, store::Store& store);
+
+// {"error": message} with the given status.
+void write_json_error(httplib::Response& res, int status, std::string_view message);
+void write_not_found(httplib::Response& res);
+
+}  // namespace lumora::api

@@ -1,0 +1,181 @@
+#include "server/http_service.hpp"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <exception>
+#include <stdexcept>
+#include <thread>
+
+#include "api/routes.hpp"
+#include "rpc/endpoint.hpp"
+#include "server/page_files.hpp"
+#include "util/log.hpp"
+
+namespace lumora::server {
+namespace {
+
+std::filesystem::path canonical_folder(const std::filesystem::path& dir) {
+    std::error_code ec;
+    std::filesystem::path root = std::filesystem::canonical(dir, ec);
+    if (ec || !std::filesystem::is_directory(root, ec)) {
+        throw std::invalid_argument("--web-root " + dir.string() + " is not a folder");
+    }
+    return root;
+}
+
+std::string_view status_text(int status) {
+    switch (status) {
+        case 400:
+            return "请求格式错误";
+        case 404:
+            return "未找到";
+        case 405:
+            return "不支持该请求方法";
+        case 413:
+            return "请求体过大";
+        case 414:
+            return "请求地址过长";
+        default:
+            return status < 500 ? "请求错误" : "服务器内部错误";
+    }
+}
+
+void write_sealed(httplib::Response& res, const rpc::HttpAnswer& answer) {
+    res.status = answer.status;
+    res.set_content(answer.body, "application/json");
+    res.set_header("Cache-Control", "no-store");
+}
+
+}  // namespace
+
+HttpService::HttpService(store::Store& store, const rpc::Router& router, ServiceConfig config)
+    : store_(store),
+      router_(router),
+      config_(std::move(config)),
+      server_(std::make_unique<httplib::Server>()),
+      cors_({std::string(api::kInAppOrigin)}) {
+    if (config_.web_root) {
+        config_.web_root = canonical_folder(*config_.web_root);
+    }
+    install_handlers();
+}
+
+HttpService::~HttpService() = default;
+
+void HttpService::install_handlers() {
+    httplib::Server& http = *server_;
+    http.set_payload_max_length(config_.max_body_bytes);
+
+    http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        if (req.method == "OPTIONS") {
+            // Preflight for any path; the CORS headers come with every
+            // answer (post-routing), so only the status is set here.
+            res.status = 204;
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        const bool page_request = (req.method == "GET" || req.method == "HEAD") &&
+                                  !api::is_api_path(req.path) && !rpc::is_rpc_path(req.path);
+        if (config_.web_root && page_request) {
+            serve_page_file(*config_.web_root, req, res);
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+
+    rpc::mount_rpc(http, router_, config_.key, store_);
+    api::mount_api(http, store_);
+
+    // Whatever the HTTP layer refused by itself (no route, body or address
+    // too long, unreadable request) still gets an answer the caller can read.
+    http.set_error_handler(httplib::Server::HandlerWithResponse(
+        [this](const httplib::Request& req, httplib::Response& res) {
+            if (!res.body.empty()) {
+                return httplib::Server::HandlerResponse::Unhandled;
+            }
+            // Without a path the request line itself was refused (too long, for
+            // example); only the RPC endpoint takes addresses that long.
+            if (req.path.empty() || rpc::is_rpc_path(req.path)) {
+                write_sealed(res, rpc::answer_transport_failure(config_.key, res.status));
+            } else {
+                api::write_json_error(res, res.status, status_text(res.status));
+            }
+            return httplib::Server::HandlerResponse::Handled;
+        }));
+
+    http.set_exception_handler(
+        [this](const httplib::Request& req, httplib::Response& res, std::exception_ptr error) {
+            try {
+                std::rethrow_exception(std::move(error));
+            } catch (const std::exception& e) {
+                util::log_error(req.method + " " + req.path + " failed: " + e.what());
+            } catch (...) {
+                util::log_error(req.method + " " + req.path + " failed");
+            }
+            if (rpc::is_rpc_path(req.path)) {
+                write_sealed(res, rpc::answer_transport_failure(config_.key, 500));
+            } else {
+                api::write_json_error(res, 500, status_text(500));
+            }
+        });
+
+    http.set_post_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        // get_header_value answers a copy; keep it alive while it is compared.
+        const std::string origin = req.get_header_value("Origin");
+        const bool has_origin = req.has_header("Origin");
+        for (const auto& [name, value] : cors_.headers_for(
+                 has_origin ? std::optional<std::string_view>(origin) : std::nullopt)) {
+            res.set_header(name, value);
+        }
+    });
+
+    // Method, path (never the query, which carries sealed inputs) and status.
+    http.set_logger([](const httplib::Request& req, const httplib::Response& res) {
+        util::log_info(req.method + " " + req.path + " " + std::to_string(res.status));
+    });
+}
+
+int HttpService::bind(const std::string& host, int port) {
+    int bound = -1;
+    if (port == 0) {
+        bound = server_->bind_to_any_port(host);
+    } else if (server_->bind_to_port(host, port)) {
+        bound = port;
+    }
+    if (bound <= 0) {
+        throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port));
+    }
+    cors_ = api::CorsPolicy::for_service(host, bound);
+    return bound;
+}
+
+bool HttpService::serve() {
+    {
+        const std::lock_guard lock(state_mutex_);
+        if (stopping_) {
+            return true;
+        }
+        serving_ = true;
+    }
+    const bool ok = server_->listen_after_bind();
+    finished_ = true;
+    return ok;
+}
+
+void HttpService::stop() {
+    {
+        const std::lock_guard lock(state_mutex_);
+        stopping_ = true;
+        if (!serving_) {
+            return;
+        }
+    }
+    // serve() has begun; the server only accepts stop() once its accept
+    // loop runs, so wait for that (or for serve() to have ended).
+    while (!server_->is_running() && !finished_) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    server_->stop();
+}
+
+}  // namespace lumora::server

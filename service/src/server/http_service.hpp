@@ -1,0 +1,70 @@
+// The HTTP face of the service: the RPC endpoint, the plain /api/ paths, the
+// page from --web-root, CORS on every answer, and JSON (or, under /rpc,
+// sealed) errors for everything the HTTP layer refuses by itself.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "api/cors.hpp"
+#include "rpc/router.hpp"
+#include "store/store.hpp"
+#include "wire/seal.hpp"
+
+namespace httplib {
+class Server;
+}
+
+namespace lumora::server {
+
+struct ServiceConfig {
+    wire::Key key{};
+    std::optional<std::filesystem::path> web_root;
+    // Mutation batches and JSON bodies; the page's largest request is far
+    // below this.
+    std::size_t max_body_bytes = std::size_t{4} * 1024 * 1024;
+};
+
+class HttpService {
+public:
+    // The store and router must outlive the service. Throws
+    // std::invalid_argument when web_root is not a folder.
+    HttpService(store::Store& store, const rpc::Router& router, ServiceConfig config);
+    ~HttpService();
+    HttpService(const HttpService&) = delete;
+    HttpService& operator=(const HttpService&) = delete;
+    HttpService(HttpService&&) = delete;
+    HttpService& operator=(HttpService&&) = delete;
+
+    // Binds and listens on host:port (0 picks a free port) and returns the
+    // port; connections wait in the backlog until serve() runs. Throws
+    // std::runtime_error when the address cannot be bound.
+    int bind(const std::string& host, int port);
+    // Answers requests until stop(); returns false when serving failed.
+    bool serve();
+    // Safe from any thread, before, during or after serve().
+    void stop();
+
+    const api::CorsPolicy& cors() const { return cors_; }
+
+private:
+    void install_handlers();
+
+    store::Store& store_;
+    const rpc::Router& router_;
+    ServiceConfig config_;
+    std::unique_ptr<httplib::Server> server_;
+    api::CorsPolicy cors_;
+
+    std::mutex state_mutex_;
+    bool stopping_ = false;
+    bool serving_ = false;
+    std::atomic<bool> finished_ = false;
+};
+
+}  // namespace lumora::server

@@ -1,0 +1,117 @@
+#include "server/options.hpp"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+namespace lumora::server {
+namespace {
+
+std::optional<int> parse_port(const std::string& text) {
+    int port = -1;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, port);
+    if (ec != std::errc() || ptr != end || port < 0 || port > 65535) {
+        return std::nullopt;
+    }
+    return port;
+}
+
+}  // namespace
+
+std::string usage_text() {
+    return "usage: lumora-service --port PORT --db FILE --seal-key-file FILE\n"
+           "                      [--host ADDRESS] [--allow-remote] [--demo] [--web-root DIR]\n"
+           "\n"
+           "  --port PORT           port to listen on (0 picks a free one)\n"
+           "  --db FILE             SQLite store, created when missing\n"
+           "  --seal-key-file FILE  file holding the 64 hexadecimal characters of the key\n"
+           "  --host ADDRESS        address to listen on (default 127.0.0.1)\n"
+           "  --allow-remote        allow an address other than loopback\n"
+           "  --demo                seed demo data into an empty store\n"
+           "  --web-root DIR        serve the built page from DIR\n";
+}
+
+bool is_loopback_host(const std::string& host) {
+    if (host == "localhost") {
+        return true;
+    }
+    in_addr v4{};
+    if (inet_pton(AF_INET, host.c_str(), &v4) == 1) {
+        return (ntohl(v4.s_addr) >> 24U) == 127U;
+    }
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, host.c_str(), &v6) == 1) {
+        return std::memcmp(&v6, &in6addr_loopback, sizeof v6) == 0;
+    }
+    return false;
+}
+
+ParseResult parse_options(const std::vector<std::string>& args) {
+    Options options;
+    bool have_port = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& flag = args[i];
+        const auto value = [&]() -> std::optional<std::string> {
+            if (i + 1 >= args.size()) {
+                return std::nullopt;
+            }
+            return args[++i];
+        };
+        if (flag == "--help" || flag == "-h") {
+            return HelpRequested{};
+        }
+        if (flag == "--demo") {
+            options.demo = true;
+        } else if (flag == "--allow-remote") {
+            options.allow_remote = true;
+        } else if (flag == "--port" || flag == "--db" || flag == "--seal-key-file" ||
+                   flag == "--host" || flag == "--web-root") {
+            const std::optional<std::string> text = value();
+            if (!text || text->empty()) {
+                return UsageError{flag + " needs a value"};
+            }
+            if (flag == "--port") {
+                const std::optional<int> port = parse_port(*text);
+                if (!port) {
+                    return UsageError{"--port must be a number from 0 to 65535"};
+                }
+                options.port = *port;
+                have_port = true;
+            } else if (flag == "--db") {
+                options.db_path = *text;
+            } else if (flag == "--seal-key-file") {
+                options.seal_key_file = *text;
+            } else if (flag == "--host") {
+                options.host = *text;
+            } else {
+                options.web_root = *text;
+            }
+        } else {
+            return UsageError{"unknown argument: " + flag};
+        }
+    }
+    if (!have_port) {
+        return UsageError{"--port is required"};
+    }
+    if (options.db_path.empty()) {
+        return UsageError{"--db is required"};
+    }
+    if (options.seal_key_file.empty()) {
+        return UsageError{"--seal-key-file is required"};
+    }
+    if (!options.allow_remote && !is_loopback_host(options.host)) {
+        return UsageError{"--host " + options.host +
+                          " is not a loopback address; add --allow-remote to listen on it"};
+    }
+    if (options.host == "localhost") {
+        // One fixed address, so the printed origin is the one that answers.
+        options.host = "127.0.0.1";
+    }
+    return options;
+}
+
+}  // namespace lumora::server

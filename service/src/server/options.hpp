@@ -1,0 +1,37 @@
+// The command line of lumora-service.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace lumora::server {
+
+struct Options {
+    std::string host = "127.0.0.1";
+    int port = 0;  // required on the command line; 0 picks a free port
+    std::string db_path;
+    std::string seal_key_file;
+    bool demo = false;
+    std::optional<std::string> web_root;
+    bool allow_remote = false;
+};
+
+struct UsageError {
+    std::string message;
+};
+
+struct HelpRequested {};
+
+using ParseResult = std::variant<Options, UsageError, HelpRequested>;
+
+// args excludes the program name.
+ParseResult parse_options(const std::vector<std::string>& args);
+
+std::string usage_text();
+
+// 127.0.0.0/8, ::1 and "localhost".
+bool is_loopback_host(const std::string& host);
+
+}  // namespace lumora::server

@@ -1,0 +1,70 @@
+#include "server/page_files.hpp"
+
+#include <httplib.h>
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+#include "api/routes.hpp"
+#include "server/web_root.hpp"
+
+namespace lumora::server {
+namespace {
+
+std::optional<std::string> read_file(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        return std::nullopt;
+    }
+    return content;
+}
+
+void send(const std::filesystem::path& file, bool immutable, httplib::Response& res) {
+    std::optional<std::string> content = read_file(file);
+    if (!content) {
+        api::write_not_found(res);
+        return;
+    }
+    res.status = 200;
+    res.set_content(*content, std::string(content_type_for(file)));
+    res.set_header("X-Content-Type-Options", "nosniff");
+    // Bundles carry a content hash in their names and never change;
+    // index.html names the current ones and must always be asked again.
+    res.set_header("Cache-Control", immutable ? "public, max-age=31536000, immutable" : "no-cache");
+}
+
+}  // namespace
+
+void serve_page_file(const std::filesystem::path& root, const httplib::Request& req,
+                     httplib::Response& res) {
+    const WebLookup lookup = resolve_web_path(root, req.path);
+    switch (lookup.verdict) {
+        case WebVerdict::File:
+            send(lookup.file, req.path.starts_with("/assets/"), res);
+            return;
+        case WebVerdict::Fallback: {
+            // The same checks as a request for "/" itself.
+            const WebLookup index = resolve_web_path(root, "/");
+            if (index.verdict == WebVerdict::File) {
+                send(index.file, false, res);
+            } else {
+                api::write_not_found(res);
+            }
+            return;
+        }
+        case WebVerdict::NotFound:
+            api::write_not_found(res);
+            return;
+        case WebVerdict::Rejected:
+            api::write_json_error(res, 400, "非法路径");
+            return;
+    }
+}
+
+}  // namespace lumora::server

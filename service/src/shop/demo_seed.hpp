@@ -1,0 +1,16 @@
+// Filling an empty store with the demo data of a --demo run.
+#pragma once
+
+#include <string_view>
+
+#include "store/store.hpp"
+
+namespace lumora::shop {
+
+// Writes the settings of `settings_json` (see demo_settings_json) when the
+// settings table is empty, all in one transaction, and returns how many were
+// written: 0 when the store already had settings. Throws
+// std::invalid_argument when the JSON is not such an object.
+int seed_demo_settings(store::Store& store, std::string_view settings_json);
+
+}  // namespace lumora::shop
