@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kSecret = "TOP-SECRET-OUTSIDE-THE-PAGE";
+constexpr std::string_view kOutsideFileText = "text of a file outside the web root";
 constexpr std::string_view kIndex = "<!doctype html><title>万特利</title><div id=root></div>";
 
 // dir/secret.txt beside dir/page/ (the web root), with a link from inside
@@ -23,7 +23,7 @@ constexpr std::string_view kIndex = "<!doctype html><title>万特利</title><div
 class PageFolder {
 public:
     PageFolder() {
-        dir_.write("secret.txt", kSecret);
+        dir_.write("secret.txt", kOutsideFileText);
         dir_.write("page/index.html", kIndex);
         dir_.write("page/assets/app-3f2a.js", "console.log(1)");
         dir_.write("page/assets/app-3f2a.css", "body{}");
@@ -175,7 +175,7 @@ TEST_P(WebRootEscapes, NeverReachAFileOutsideTheFolder) {
     }
     const httplib::Result result = service_.client().Get(path);
     ASSERT_TRUE(result) << path;
-    EXPECT_EQ(result->body.find(kSecret), std::string::npos) << path;
+    EXPECT_EQ(result->body.find(kOutsideFileText), std::string::npos) << path;
     EXPECT_NE(result->status, 500) << path;
 }
 
