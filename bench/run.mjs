@@ -153,9 +153,19 @@ function sealBenchTs() {
   }
 }
 
+function catalogueBench() {
+  const out = execFileSync('npx', ['tsx', 'tests/bench/catalogue.bench.ts'], { cwd: opts.web, encoding: 'utf8' });
+  for (const line of out.trim().split('\n')) {
+    const r = JSON.parse(line);
+    row('catalogue (TypeScript)', `filter + sort + page per keystroke, ${r.label}`,
+      `${r.keystroke.toFixed(2)} ms, ${r.ratio.toFixed(2)}× one plain filter pass`, '< 4×', r.ratio < 4 ? 'ok' : 'MISSED');
+  }
+}
+
 assetBench();
 wireBench();
 sealBenchTs();
+catalogueBench();
 await startupBench();
 bundleSizes();
 

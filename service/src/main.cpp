@@ -1,10 +1,14 @@
 // lumora-service: the stand-in for the shop's remote service, on loopback.
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -14,8 +18,15 @@
 #include "server/key_file.hpp"
 #include "server/options.hpp"
 #include "server/shutdown_signals.hpp"
+#include "shop/account_procedures.hpp"
+#include "shop/catalogue_procedures.hpp"
+#include "shop/customers.hpp"
+#include "shop/demo_catalogue.hpp"
 #include "shop/demo_data.hpp"
 #include "shop/demo_seed.hpp"
+#include "shop/orders_procedures.hpp"
+#include "shop/orders_runtime.hpp"
+#include "shop/orders_sweeper.hpp"
 #include "store/store.hpp"
 #include "util/log.hpp"
 
@@ -23,10 +34,31 @@ namespace {
 
 constexpr int kUsageExit = 2;
 constexpr int kFailureExit = 1;
+constexpr std::chrono::seconds kOrderSweepPeriod{1};
+constexpr std::int64_t kSecondMs = 1000;
 
 std::string origin_of(const std::string& host, int port) {
     const bool ipv6 = host.find(':') != std::string::npos;
     return "http://" + (ipv6 ? "[" + host + "]" : host) + ":" + std::to_string(port);
+}
+
+// Payment providers are outside this machine: a demo run settles orders by
+// itself after a short delay, any other run waits for the provider (or staff).
+std::shared_ptr<lumora::shop::OrderRuntime> order_runtime(const lumora::server::Options& options) {
+    auto runtime = std::make_shared<lumora::shop::OrderRuntime>();
+    if (options.demo) {
+        if (options.demo_settle_seconds > 0) {
+            runtime->policy.auto_settle_after_ms = options.demo_settle_seconds * kSecondMs;
+        }
+        runtime->policy.fulfil_after_ms = options.demo_fulfil_seconds * kSecondMs;
+    }
+    runtime->customer_for_token = [](lumora::store::Database& db, std::string_view token,
+                                     std::int64_t now) -> std::optional<std::int64_t> {
+        const std::optional<lumora::shop::Customer> customer =
+            lumora::shop::customer_for_token(db, token, now);
+        return customer ? std::optional<std::int64_t>(customer->id) : std::nullopt;
+    };
+    return runtime;
 }
 
 int run(const lumora::server::Options& options, lumora::server::ShutdownSignals& signals) {
@@ -42,6 +74,7 @@ int run(const lumora::server::Options& options, lumora::server::ShutdownSignals&
     if (options.web_root) {
         config.web_root = *options.web_root;
     }
+    config.demo = options.demo;
 
     store::Store store = store::Store::open(options.db_path);
     if (options.demo) {
@@ -49,10 +82,20 @@ int run(const lumora::server::Options& options, lumora::server::ShutdownSignals&
         if (seeded > 0) {
             util::log_info("demo settings written: " + std::to_string(seeded));
         }
+        const int products =
+            shop::seed_demo_catalogue(store, shop::demo_catalogue_json(), shop::system_now_ms());
+        if (products > 0) {
+            util::log_info("demo catalogue written: " + std::to_string(products) + " products");
+        }
     }
 
     rpc::Router router;
     rpc::register_system_procedures(router);
+    shop::register_account_procedures(router);
+    shop::register_catalogue_procedures(router);
+    const std::shared_ptr<shop::OrderRuntime> orders = order_runtime(options);
+    shop::register_order_procedures(router, orders);
+    config.orders = orders;
 
     std::unique_ptr<server::HttpService> service;
     try {
@@ -62,10 +105,14 @@ int run(const lumora::server::Options& options, lumora::server::ShutdownSignals&
         return kUsageExit;
     }
     const int port = service->bind(options.host, options.port);
+    // Set before serving starts, so every handler sees it.
+    orders->service_origin = origin_of(options.host, port);
+    shop::OrderSweeper sweeper(store, orders, kOrderSweepPeriod);
     signals.start([&service] { service->stop(); });
 
     std::cout << "lumora-service listening on " << origin_of(options.host, port) << std::endl;
     const bool ok = service->serve();
+    sweeper.stop();
     signals.finish();
     util::log_info("lumora-service stopped");
     return ok ? 0 : kFailureExit;

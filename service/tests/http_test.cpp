@@ -168,7 +168,7 @@ TEST_F(ServiceHttp, AppVersionAnswersTheReleaseRecord) {
 TEST_F(ServiceHttp, UnknownPlainPathsAreJson404s) {
     httplib::Client client = service_.client();
     for (const httplib::Result& result :
-         {client.Get("/api/orders/nothing"), client.Post("/api/presence", "{}", "application/json"),
+         {client.Get("/api/orders/nothing"), client.Post("/api/nope", "{}", "application/json"),
           client.Get("/api"), client.Get("/no-page-configured")}) {
         ASSERT_TRUE(result);
         EXPECT_EQ(result->status, 404);

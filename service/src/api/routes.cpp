@@ -8,6 +8,10 @@
 #include <string>
 
 #include "api/app_version.hpp"
+#include "api/dev_paths.hpp"
+#include "api/orders_paths.hpp"
+#include "api/presence.hpp"
+#include "api/reverse_geocode.hpp"
 #include "api/runtime_config.hpp"
 #include "store/store.hpp"
 #include "util/log.hpp"
@@ -40,9 +44,18 @@ bool is_api_path(std::string_view path) {
            (path.size() == kApiPrefix.size() || path[kApiPrefix.size()] == '/');
 }
 
-void mount_api(httplib::Server& server, store::Store& store) {
+void mount_api(httplib::Server& server, store::Store& store, bool demo,
+               const std::shared_ptr<const shop::OrderRuntime>& orders) {
     server.Get("/api/public/runtime-config", reading(store, runtime_config));
     server.Get("/api/app/version", reading(store, app_version));
+    mount_presence(server, store);
+    mount_reverse_geocode(server);
+    if (demo) {
+        mount_dev_paths(server, store);
+    }
+    if (orders) {
+        mount_order_paths(server, store, orders, demo);
+    }
 }
 
 void write_json_error(httplib::Response& res, int status, std::string_view message) {

@@ -2,6 +2,7 @@
 // fetch requests (not sealed).
 #pragma once
 
+#include <memory>
 #include <string_view>
 
 namespace httplib {
@@ -13,6 +14,10 @@ namespace lumora::store {
 class Store;
 }
 
+namespace lumora::shop {
+struct OrderRuntime;
+}
+
 namespace lumora::api {
 
 inline constexpr std::string_view kApiPrefix = "/api";
@@ -21,8 +26,11 @@ inline constexpr std::string_view kApiPrefix = "/api";
 bool is_api_path(std::string_view path);
 
 // The store must outlive the server. Unknown paths under /api/ are answered
-// by the server's error handler through write_not_found.
-void mount_api(httplib::Server& server, store::Store& store);
+// by the server's error handler through write_not_found. The development-only
+// paths exist only when demo is set.
+// The order paths exist only when orders is given.
+void mount_api(httplib::Server& server, store::Store& store, bool demo,
+               const std::shared_ptr<const shop::OrderRuntime>& orders = nullptr);
 
 // {"error": message} with the given status.
 void write_json_error(httplib::Response& res, int status, std::string_view message);

@@ -1,29 +1,14 @@
 #include "rpc/router.hpp"
 
-#include <cctype>
 #include <stdexcept>
 
+#include "util/text.hpp"
+
 namespace lumora::rpc {
-namespace {
-
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
 
 std::optional<std::string_view> Context::header(std::string_view name) const {
     for (const auto& [key, value] : headers) {
-        if (equals_ignoring_case(key, name)) {
+        if (util::equals_ignoring_case(key, name)) {
             return value;
         }
     }
@@ -34,7 +19,7 @@ std::optional<std::string_view> Context::bearer_token() const {
     const std::optional<std::string_view> value = header("authorization");
     constexpr std::string_view kScheme = "Bearer ";
     if (!value || value->size() <= kScheme.size() ||
-        !equals_ignoring_case(value->substr(0, kScheme.size()), kScheme)) {
+        !util::equals_ignoring_case(value->substr(0, kScheme.size()), kScheme)) {
         return std::nullopt;
     }
     return value->substr(kScheme.size());

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "api/reverse_geocode.hpp"
 #include "api/routes.hpp"
 #include "rpc/endpoint.hpp"
 #include "server/page_files.hpp"
@@ -75,7 +76,8 @@ void HttpService::install_handlers() {
             return httplib::Server::HandlerResponse::Handled;
         }
         const bool page_request = (req.method == "GET" || req.method == "HEAD") &&
-                                  !api::is_api_path(req.path) && !rpc::is_rpc_path(req.path);
+                                  !api::is_api_path(req.path) && !rpc::is_rpc_path(req.path) &&
+                                  req.path != api::kReverseGeocodePath;
         if (config_.web_root && page_request) {
             serve_page_file(*config_.web_root, req, res);
             return httplib::Server::HandlerResponse::Handled;
@@ -84,7 +86,7 @@ void HttpService::install_handlers() {
     });
 
     rpc::mount_rpc(http, router_, config_.key, store_);
-    api::mount_api(http, store_);
+    api::mount_api(http, store_, config_.demo, config_.orders);
 
     // Whatever the HTTP layer refused by itself (no route, body or address
     // too long, unreadable request) still gets an answer the caller can read.

@@ -20,11 +20,20 @@ namespace httplib {
 class Server;
 }
 
+namespace lumora::shop {
+struct OrderRuntime;
+}
+
 namespace lumora::server {
 
 struct ServiceConfig {
     wire::Key key{};
     std::optional<std::filesystem::path> web_root;
+    // --demo: also answer the development-only paths.
+    bool demo = false;
+    // The purchase paths' clock and settlement; none in a service without
+    // orders.
+    std::shared_ptr<const shop::OrderRuntime> orders;
     // Mutation batches and JSON bodies; the page's largest request is far
     // below this.
     std::size_t max_body_bytes = std::size_t{4} * 1024 * 1024;

@@ -20,11 +20,24 @@ std::optional<int> parse_port(const std::string& text) {
     return port;
 }
 
+constexpr int kMaxDemoSeconds = 24 * 60 * 60;
+
+std::optional<int> parse_seconds(const std::string& text) {
+    int seconds = -1;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, seconds);
+    if (ec != std::errc() || ptr != end || seconds < 0 || seconds > kMaxDemoSeconds) {
+        return std::nullopt;
+    }
+    return seconds;
+}
+
 }  // namespace
 
 std::string usage_text() {
     return "usage: lumora-service --port PORT --db FILE --seal-key-file FILE\n"
            "                      [--host ADDRESS] [--allow-remote] [--demo] [--web-root DIR]\n"
+           "                      [--demo-settle-seconds N] [--demo-fulfil-seconds N]\n"
            "\n"
            "  --port PORT           port to listen on (0 picks a free one)\n"
            "  --db FILE             SQLite store, created when missing\n"
@@ -32,7 +45,11 @@ std::string usage_text() {
            "  --host ADDRESS        address to listen on (default 127.0.0.1)\n"
            "  --allow-remote        allow an address other than loopback\n"
            "  --demo                seed demo data into an empty store\n"
-           "  --web-root DIR        serve the built page from DIR\n";
+           "  --web-root DIR        serve the built page from DIR\n"
+           "  --demo-settle-seconds N  with --demo, waiting orders pay themselves after N\n"
+           "                        seconds (default 20, 0 never)\n"
+           "  --demo-fulfil-seconds N  with --demo, manually delivered orders arrive N seconds\n"
+           "                        after payment (default 5)\n";
 }
 
 bool is_loopback_host(const std::string& host) {
@@ -69,7 +86,8 @@ ParseResult parse_options(const std::vector<std::string>& args) {
         } else if (flag == "--allow-remote") {
             options.allow_remote = true;
         } else if (flag == "--port" || flag == "--db" || flag == "--seal-key-file" ||
-                   flag == "--host" || flag == "--web-root") {
+                   flag == "--host" || flag == "--web-root" || flag == "--demo-settle-seconds" ||
+                   flag == "--demo-fulfil-seconds") {
             const std::optional<std::string> text = value();
             if (!text || text->empty()) {
                 return UsageError{flag + " needs a value"};
@@ -85,6 +103,13 @@ ParseResult parse_options(const std::vector<std::string>& args) {
                 options.db_path = *text;
             } else if (flag == "--seal-key-file") {
                 options.seal_key_file = *text;
+            } else if (flag == "--demo-settle-seconds" || flag == "--demo-fulfil-seconds") {
+                const std::optional<int> seconds = parse_seconds(*text);
+                if (!seconds) {
+                    return UsageError{flag + " must be a number of seconds from 0 to 86400"};
+                }
+                (flag == "--demo-settle-seconds" ? options.demo_settle_seconds
+                                                 : options.demo_fulfil_seconds) = *seconds;
             } else if (flag == "--host") {
                 options.host = *text;
             } else {

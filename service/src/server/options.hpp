@@ -14,6 +14,10 @@ struct Options {
     std::string db_path;
     std::string seal_key_file;
     bool demo = false;
+    // With --demo: waiting orders count as paid after this many seconds (0
+    // never), and manually delivered products arrive this long after payment.
+    int demo_settle_seconds = 20;
+    int demo_fulfil_seconds = 5;
     std::optional<std::string> web_root;
     bool allow_remote = false;
 };

@@ -2,6 +2,9 @@
 
 #include <array>
 
+#include "shop/catalogue_schema.hpp"
+#include "shop/orders_schema.hpp"
+
 namespace lumora::store {
 namespace {
 
@@ -11,6 +14,40 @@ constexpr std::array kMigrations{
               "CREATE TABLE settings ("
               " key TEXT PRIMARY KEY,"
               " value TEXT NOT NULL)"},
+    // Times are milliseconds since the epoch. Addresses are kept lower-cased;
+    // NOCASE also keeps two spellings of one address from becoming two
+    // customers. A customer without a password signs in by mailed code.
+    // Only a digest of each session token is kept, so a copy of the store
+    // cannot be used to act as a customer.
+    Migration{2, "customers",
+              "CREATE TABLE customers ("
+              " id INTEGER PRIMARY KEY,"
+              " email TEXT NOT NULL UNIQUE COLLATE NOCASE,"
+              " balance_cents INTEGER NOT NULL DEFAULT 0 CHECK (balance_cents >= 0),"
+              " email_verified INTEGER NOT NULL DEFAULT 0,"
+              " password_hash TEXT,"
+              " created_at INTEGER NOT NULL);"
+              "CREATE TABLE customer_sessions ("
+              " token_sha256 TEXT PRIMARY KEY,"
+              " customer_id INTEGER NOT NULL REFERENCES customers(id) ON DELETE CASCADE,"
+              " created_at INTEGER NOT NULL,"
+              " expires_at INTEGER NOT NULL) WITHOUT ROWID;"
+              "CREATE INDEX customer_sessions_by_customer ON customer_sessions(customer_id);"
+              "CREATE TABLE presence ("
+              " visitor_id TEXT PRIMARY KEY,"
+              " email TEXT NOT NULL DEFAULT '',"
+              " path TEXT NOT NULL DEFAULT '',"
+              " lat REAL,"
+              " lng REAL,"
+              " geo_country TEXT NOT NULL DEFAULT '',"
+              " place TEXT NOT NULL DEFAULT '',"
+              " user_agent TEXT NOT NULL DEFAULT '',"
+              " ip TEXT NOT NULL DEFAULT '',"
+              " first_seen INTEGER NOT NULL,"
+              " last_seen INTEGER NOT NULL);"
+              "CREATE INDEX presence_by_last_seen ON presence(last_seen)"},
+    Migration{3, "catalogue", shop::kCatalogueSchemaSql},
+    Migration{4, "orders and stock", shop::kOrdersSchemaSql},
 };
 
 }  // namespace

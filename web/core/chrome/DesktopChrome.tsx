@@ -1,13 +1,42 @@
+import { Tooltip } from 'radix-ui';
+import { useEffect, useState } from 'react';
+import { useRoutePath } from '../nav';
 import { usePlatform } from '../platform';
+import { useDesktopChromeSlots } from './DesktopChromeSlots';
+import { DownloadStrip } from './DownloadStrip';
+import { sidebarWidth } from './routeRules';
+import { Sidebar } from './Sidebar';
+import { TitleBar } from './TitleBar';
 
-/** Title bar of the desktop shell; the whole bar lets the user drag the window. */
+export const SIDEBAR_WIDTH_VAR = '--desktop-sidebar-w';
+
+/**
+ * Title bar and sidebar of the desktop shell. The collapsed state lives only in memory and
+ * starts expanded; the console mounts its own instance, so it does not carry over.
+ */
 export function DesktopChrome() {
-  const { isDesktopApp } = usePlatform();
+  const { isDesktopApp, os } = usePlatform();
+  const path = useRoutePath();
+  const { adminSignedIn } = useDesktopChromeSlots();
+  const [collapsed, setCollapsed] = useState(false);
+  const width = sidebarWidth(path, adminSignedIn, collapsed);
+
+  // The page's padding follows the sidebar through this variable.
+  useEffect(() => {
+    if (!isDesktopApp) return;
+    document.documentElement.style.setProperty(SIDEBAR_WIDTH_VAR, `${width}px`);
+  }, [isDesktopApp, width]);
+
   if (!isDesktopApp) return null;
   return (
-    <div
-      data-window-drag-region
-      className="fixed inset-x-0 top-0 z-40 h-10 border-b border-[var(--border)] bg-[var(--surface)]"
-    />
+    <Tooltip.Provider delayDuration={300}>
+      <DownloadStrip />
+      <TitleBar
+        isMac={os === 'macos'}
+        collapsed={collapsed}
+        onToggleCollapsed={() => setCollapsed((was) => !was)}
+      />
+      {width > 0 && <Sidebar path={path} collapsed={collapsed} width={width} />}
+    </Tooltip.Provider>
   );
 }

@@ -4,11 +4,14 @@ import {
   useContext,
   useEffect,
   useMemo,
+  useRef,
   useState,
   type ReactNode,
 } from 'react';
 import { readStorage, writeStorage } from '../storage';
+import { builtinMessages } from './builtinMessages';
 import { makeTexts, type Texts } from './format';
+import { mergeMessages } from './merge';
 
 export type { Texts } from './format';
 import {
@@ -18,7 +21,7 @@ import {
   isLocale,
   type Locale,
 } from './locales';
-import type { MessageTable } from './types';
+import type { BuiltinMessages, MessageTable } from './types';
 
 interface LocaleContextValue {
   locale: Locale;
@@ -36,24 +39,41 @@ export function readStoredLocale(): Locale {
   return isLocale(stored) ? stored : DEFAULT_LOCALE;
 }
 
-async function loadTable(locale: Locale): Promise<MessageTable | null> {
+export type TableLoaders = Record<Locale, () => Promise<{ default: MessageTable }>>;
+
+async function loadTable(loaders: TableLoaders, locale: Locale): Promise<MessageTable | null> {
   try {
-    return (await TABLE_LOADERS[locale]()).default;
+    return (await loaders[locale]()).default;
   } catch (error) {
     console.error(`[i18n] message table ${locale} failed to load`, error);
     return null;
   }
 }
 
-export function LocaleProvider({ children }: { children: ReactNode }) {
+/** The built-in layer under a language: Chinese for Chinese, English for every other. */
+function builtinLayer(builtin: BuiltinMessages, locale: Locale): MessageTable {
+  return locale === 'zh' ? builtin.zh : builtin.en;
+}
+
+export function LocaleProvider({
+  children,
+  loaders = TABLE_LOADERS,
+  builtin = builtinMessages,
+}: {
+  children: ReactNode;
+  /** Where the tables come from; tests hand in their own. */
+  loaders?: TableLoaders;
+  builtin?: BuiltinMessages;
+}) {
   const [locale, setCurrent] = useState<Locale>(readStoredLocale);
   // A failed load is remembered as null so the language still works on what else it has.
   const [tables, setTables] = useState<Partial<Record<Locale, MessageTable | null>>>({});
   const [ready, setReady] = useState(false);
+  const latestRequest = useRef(0);
 
   useEffect(() => {
     let live = true;
-    void loadTable(locale).then((table) => {
+    void loadTable(loaders, locale).then((table) => {
       if (!live) return;
       setTables((prev) => ({ ...prev, [locale]: table }));
       setReady(true);
@@ -70,21 +90,29 @@ export function LocaleProvider({ children }: { children: ReactNode }) {
       if (!isLocale(next)) return;
       writeStorage(LOCALE_STORAGE_KEY, next);
       if (next in tables) {
+        latestRequest.current++;
         setCurrent(next);
         return;
       }
       // Keep showing the old language until the new table has arrived (or failed).
-      void loadTable(next).then((table) => {
+      // Only the latest choice takes effect, however the loads finish.
+      const request = ++latestRequest.current;
+      void loadTable(loaders, next).then((table) => {
         setTables((prev) => ({ ...prev, [next]: table }));
-        setCurrent(next);
+        if (request === latestRequest.current) setCurrent(next);
       });
     },
-    [tables],
+    [tables, loaders],
   );
 
+  const loaded = tables[locale];
+  const messages = useMemo(
+    () => mergeMessages(builtinLayer(builtin, locale), loaded ?? EMPTY_TABLE),
+    [builtin, locale, loaded],
+  );
   const value = useMemo<LocaleContextValue>(
-    () => ({ locale, setLocale, messages: tables[locale] ?? EMPTY_TABLE }),
-    [locale, setLocale, tables],
+    () => ({ locale, setLocale, messages }),
+    [locale, setLocale, messages],
   );
 
   // Nothing at all is drawn before the first table settles, not even the chrome.

@@ -17,6 +17,14 @@ const BRAND: Record<Locale, string> = {
   ko: '반트리',
 };
 
+/** Each language's own name, as the language menu lists it. */
+export const NATIVE_NAMES: Record<Locale, string> = {
+  zh: '中文',
+  en: 'English',
+  ja: '日本語',
+  ko: '한국어',
+};
+
 export function brandName(locale: string): string {
   return isLocale(locale) ? BRAND[locale] : BRAND.zh;
 }

@@ -4,3 +4,9 @@ export interface MessageTree {
   readonly [key: string]: MessageValue;
 }
 export type MessageTable = Readonly<Record<string, MessageTree>>;
+
+/** The layer compiled into the page under every language's table: Chinese and English only. */
+export interface BuiltinMessages {
+  zh: MessageTable;
+  en: MessageTable;
+}

@@ -5,6 +5,8 @@ import { DesktopChrome } from '../chrome/DesktopChrome';
 import { MobileAppHeader } from '../chrome/MobileAppHeader';
 import { MobileTabBar } from '../chrome/MobileTabBar';
 import { StatusBarSync } from '../chrome/StatusBarSync';
+import { usePresence } from '../presence/usePresence';
+import { useCustomerSession } from '../session/CustomerProvider';
 import { ToastHost } from '../ToastHost';
 import { UiKitProvider } from '../ui/UiKitProvider';
 import { UpdateCheckOnStart } from '../update/UpdateCheckOnStart';
@@ -14,6 +16,8 @@ import { useCustomerServiceEnabled } from './useRuntimeConfig';
 export function SiteLayout() {
   const navigate = useNavigate();
   const supportEnabled = useCustomerServiceEnabled();
+  const { email } = useCustomerSession();
+  usePresence(email || undefined);
   return (
     <UiKitProvider navigate={navigate}>
       <MobileAppHeader />

@@ -2,6 +2,6 @@ import { useTexts } from '../../core/i18n/LocaleProvider';
 import { PlaceholderScreen } from '../../core/ui/PlaceholderScreen';
 
 export function CategoryScreen() {
-  const t = useTexts('placeholder');
-  return <PlaceholderScreen name="category" title={t('category')} />;
+  const t = useTexts('appHeader');
+  return <PlaceholderScreen name="category" title={t('categories')} />;
 }

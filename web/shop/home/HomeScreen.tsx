@@ -1,7 +1,19 @@
-import { useTexts } from '../../core/i18n/LocaleProvider';
-import { PlaceholderScreen } from '../../core/ui/PlaceholderScreen';
+import { rpc } from '../../core/rpc/hooks';
+import { CardGridSkeleton } from '../common/CardGridSkeleton';
+import { HomeCatalogue } from './HomeCatalogue';
 
+/**
+ * The storefront's landing page. The whole catalogue comes in one answer; until it is here the
+ * grid's outline stands in (also while a failed load is being retried).
+ */
 export function HomeScreen() {
-  const t = useTexts('placeholder');
-  return <PlaceholderScreen name="home" title={t('home')} />;
+  const snapshot = rpc.unifiedProducts.baseProducts.useQuery();
+  if (!snapshot.data) {
+    return (
+      <section data-screen="home" className="flex flex-col gap-6">
+        <CardGridSkeleton />
+      </section>
+    );
+  }
+  return <HomeCatalogue initialSnapshot={snapshot.data} />;
 }

@@ -2,6 +2,7 @@
 // the same text, in one run. Prints one JSON line per size for bench/run.mjs.
 import { openPayload, sealPayload } from '../../core/rpc/seal';
 import { stringify } from '../../core/rpc/typedJson';
+import { timePerOp } from './timing';
 
 function catalogueItem(i: number) {
   return {
@@ -41,27 +42,6 @@ function catalogue(targetBytes: number) {
     else count = middle;
   }
   return catalogueOf(count);
-}
-
-// Milliseconds per call: warmed up first (so the optimising compiler has had its go), then the
-// median of several timed rounds, which shrugs off the odd pause on a shared machine.
-function timePerOp(fn: () => void, roundMs = 100, rounds = 5): number {
-  const round = () => {
-    let n = 0;
-    const start = performance.now();
-    let elapsed = 0;
-    while (elapsed < roundMs) {
-      fn();
-      n++;
-      elapsed = performance.now() - start;
-    }
-    return elapsed / n;
-  };
-  round();
-  const times: number[] = [];
-  for (let i = 0; i < rounds; i++) times.push(round());
-  times.sort((a, b) => a - b);
-  return times[rounds >> 1];
 }
 
 const key = new Uint8Array(32).map((_, i) => i * 7 + 1);

@@ -12,9 +12,14 @@ beforeEach(() => {
 });
 
 describe('boot', () => {
-  it('stops with the missing-root error when the page has no #root', async () => {
-    await expect(import('../../core/boot/main')).rejects.toThrow(new Error(MISSING_ROOT));
-  });
+  // The first import of the whole page is slow on a busy machine; the check itself is not.
+  it(
+    'stops with the missing-root error when the page has no #root',
+    { timeout: 30_000 },
+    async () => {
+      await expect(import('../../core/boot/main')).rejects.toThrow(new Error(MISSING_ROOT));
+    },
+  );
 
   it('marks the root element and mounts the app into #root', async () => {
     document.body.innerHTML = '<div id="root"></div>';

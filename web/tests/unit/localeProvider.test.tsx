@@ -1,33 +1,84 @@
 import { act, render, screen } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
-import { LocaleProvider, useLocale, useTexts } from '../../core/i18n/LocaleProvider';
+import {
+  LocaleProvider,
+  useLocale,
+  useTexts,
+  type TableLoaders,
+} from '../../core/i18n/LocaleProvider';
+import { mergeMessages } from '../../core/i18n/merge';
+import type { MessageTable } from '../../core/i18n/types';
 
-function Heading() {
-  const t = useTexts('placeholder');
+/** Tables named after their language, so the heading tells which layer a text came from. */
+const TABLES: Record<string, MessageTable> = {
+  zh: { nav: { appTabs: { home: '首页' } } },
+  en: { nav: { appTabs: { home: 'Home' } } },
+  ja: { nav: { appTabs: { home: 'ホーム' } } },
+  ko: { nav: { appTabs: { home: '홈' } } },
+};
+const BUILTIN = {
+  zh: { pay: { title: '扫码支付' }, nav: { appTabs: { home: '内置首页' } } },
+  en: { pay: { title: 'Scan to pay' }, nav: { appTabs: { home: 'Built-in home' } } },
+};
+
+/** Loaders whose promises the test settles by hand (`release`) or lets settle at once. */
+function controlledLoaders(held: string[] = [], failing: string[] = []) {
+  const pending = new Map<string, () => void>();
+  const make = (code: string) => () =>
+    new Promise<{ default: MessageTable }>((resolve, reject) => {
+      const settle = () =>
+        failing.includes(code)
+          ? reject(new Error('chunk failed'))
+          : resolve({ default: TABLES[code] });
+      if (held.includes(code)) pending.set(code, settle);
+      else settle();
+    });
+  const loaders: TableLoaders = { zh: make('zh'), en: make('en'), ja: make('ja'), ko: make('ko') };
+  const release = async (code: string) => {
+    await act(async () => pending.get(code)?.());
+  };
+  return { loaders, release };
+}
+
+function Probe() {
+  const nav = useTexts('nav');
+  const pay = useTexts('pay');
   const { locale, setLocale } = useLocale();
   return (
     <>
-      <h1 data-locale={locale}>{t('home')}</h1>
-      <button onClick={() => setLocale('ja')}>ja</button>
+      <h1 data-locale={locale}>{nav('appTabs.home')}</h1>
+      <p>{pay('title')}</p>
+      {['en', 'ja', 'ko', 'zh'].map((code) => (
+        <button key={code} onClick={() => setLocale(code)}>
+          {code}
+        </button>
+      ))}
     </>
   );
 }
 
+function mount(loaders: TableLoaders) {
+  return render(
+    <LocaleProvider loaders={loaders} builtin={BUILTIN}>
+      <Probe />
+    </LocaleProvider>,
+  );
+}
+
+const click = (name: string) => act(() => screen.getByRole('button', { name }).click());
+
 describe('LocaleProvider', () => {
-  it.each<[string, string | null, string]>([
-    ['nothing stored', null, '商品目录'],
-    ['stored en', 'en', 'Catalogue'],
-    ['stored ja', 'ja', '商品カタログ'],
-    ['stored ko', 'ko', '상품 목록'],
-    ['an unknown code', 'fr', '商品目录'],
-  ])('%s → the matching table', async (_name, stored, heading) => {
+  it.each<[string, string | null, string, string]>([
+    ['nothing stored', null, '首页', '扫码支付'],
+    ['stored en', 'en', 'Home', 'Scan to pay'],
+    ['stored ja: table over the English built-in layer', 'ja', 'ホーム', 'Scan to pay'],
+    ['stored ko', 'ko', '홈', 'Scan to pay'],
+    ['an unknown code', 'fr', '首页', '扫码支付'],
+  ])('%s', async (_name, stored, heading, payTitle) => {
     if (stored) localStorage.setItem('lumora:locale', stored);
-    render(
-      <LocaleProvider>
-        <Heading />
-      </LocaleProvider>,
-    );
+    mount(controlledLoaders().loaders);
     expect((await screen.findByRole('heading')).textContent).toBe(heading);
+    expect(screen.getByText(payTitle)).toBeTruthy();
     // Reading never rewrites what the user (or an older build) stored.
     expect(localStorage.getItem('lumora:locale')).toBe(stored);
   });
@@ -36,34 +87,96 @@ describe('LocaleProvider', () => {
     vi.spyOn(Storage.prototype, 'getItem').mockImplementation(() => {
       throw new Error('denied');
     });
-    render(
-      <LocaleProvider>
-        <Heading />
-      </LocaleProvider>,
-    );
-    expect((await screen.findByRole('heading')).textContent).toBe('商品目录');
+    mount(controlledLoaders().loaders);
+    expect((await screen.findByRole('heading')).textContent).toBe('首页');
   });
 
-  it('draws nothing until the first table has settled', async () => {
-    const { container } = render(
-      <LocaleProvider>
-        <Heading />
-      </LocaleProvider>,
-    );
+  it('draws nothing until the first table has settled, then runs on what it has', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    const { loaders, release } = controlledLoaders(['zh'], ['zh']);
+    const { container } = mount(loaders);
     expect(container.innerHTML).toBe('');
-    await screen.findByRole('heading');
+    await release('zh');
+    // The table failed: the built-in layer alone.
+    expect(screen.getByRole('heading').textContent).toBe('内置首页');
   });
 
-  it('switches language after the new table loads and remembers it', async () => {
-    render(
-      <LocaleProvider>
-        <Heading />
-      </LocaleProvider>,
-    );
+  it('keeps the old language while the new table loads, and remembers the choice', async () => {
+    const { loaders, release } = controlledLoaders(['ja']);
+    mount(loaders);
     const heading = await screen.findByRole('heading');
-    act(() => screen.getByRole('button').click());
+    click('ja');
     expect(localStorage.getItem('lumora:locale')).toBe('ja');
-    await vi.waitFor(() => expect(heading.textContent).toBe('商品カタログ'));
-    expect(heading.getAttribute('data-locale')).toBe('ja');
+    expect(heading.textContent).toBe('首页');
+    await release('ja');
+    expect(heading.textContent).toBe('ホーム');
+    expect(heading.dataset.locale).toBe('ja');
+  });
+
+  it('lets the latest choice win when an earlier load finishes last', async () => {
+    const { loaders, release } = controlledLoaders(['ja']);
+    mount(loaders);
+    const heading = await screen.findByRole('heading');
+    click('ja');
+    click('en');
+    await vi.waitFor(() => expect(heading.textContent).toBe('Home'));
+    await release('ja');
+    expect(heading.textContent).toBe('Home');
+    // Japanese is loaded now, so going to it is immediate.
+    click('ja');
+    expect(heading.textContent).toBe('ホーム');
+  });
+
+  it('switches to a language whose table fails, on the built-in layer', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    mount(controlledLoaders([], ['ko']).loaders);
+    const heading = await screen.findByRole('heading');
+    click('ko');
+    await vi.waitFor(() => expect(heading.dataset.locale).toBe('ko'));
+    expect(heading.textContent).toBe('Built-in home');
+  });
+});
+
+describe('mergeMessages', () => {
+  it.each<[string, MessageTable, MessageTable, MessageTable]>([
+    ['upper text wins', { a: { x: '1' } }, { a: { x: '2' } }, { a: { x: '2' } }],
+    [
+      'objects merge key by key',
+      { a: { x: '1', y: '1' } },
+      { a: { y: '2' } },
+      { a: { x: '1', y: '2' } },
+    ],
+    [
+      'nested objects merge',
+      { a: { n: { x: '1', y: '1' } } },
+      { a: { n: { y: '2' } } },
+      { a: { n: { x: '1', y: '2' } } },
+    ],
+    [
+      'an array replaces, never merges',
+      { a: { list: ['1', '2'] } },
+      { a: { list: ['3'] } },
+      { a: { list: ['3'] } },
+    ],
+    [
+      'a text over an object replaces it',
+      { a: { n: { x: '1' } } },
+      { a: { n: 'flat' } },
+      { a: { n: 'flat' } },
+    ],
+    [
+      'namespaces only below survive',
+      { pay: { t: 'p' } },
+      { nav: { t: 'n' } },
+      { pay: { t: 'p' }, nav: { t: 'n' } },
+    ],
+  ])('%s', (_name, lower, upper, merged) => {
+    expect(mergeMessages(lower, upper)).toEqual(merged);
+  });
+
+  it('leaves both layers untouched', () => {
+    const lower = { a: { n: { x: '1' } } };
+    mergeMessages(lower, { a: { n: { x: '2' } } });
+    expect(lower.a.n.x).toBe('1');
   });
 });

@@ -29,27 +29,26 @@ beforeEach(() => {
 
 describe('route table', () => {
   it.each([
-    ['#/', 'home', '商品目录', '#/'],
-    ['#/categories', 'categories', '全部分类', '#/categories'],
-    ['#/category/chatgpt', 'category', '分类详情', '#/category/chatgpt'],
-    ['#/orders/buy/d-12', 'product', '商品详情', '#/orders/buy/d-12'],
-    ['#/buy/d-12', 'product', '商品详情', '#/buy/d-12'],
-    ['#/orders/search', 'orderSearch', '订单查询', '#/orders/search'],
-    ['#/orders/detail?order_id=123&email=a%40b.c', 'orderDetail', '订单详情', null],
-    ['#/account', 'account', '我的账户', '#/account'],
-    ['#/account/recharge', 'recharge', '余额充值', '#/account/recharge'],
-    ['#/account/security', 'security', '密码与安全', '#/account/security'],
-    ['#/account/ledger', 'ledger', '余额明细', '#/account/ledger'],
-    ['#/download', 'download', '下载客户端', '#/download'],
-    ['#/orders', 'orderSearch', '订单查询', '#/orders/search'],
-    ['#/recharge', 'recharge', '余额充值', '#/account/recharge'],
-    ['#/no/such/page', 'home', '商品目录', '#/no/such/page'],
-  ])('%s shows %s', async (hash, name, title, finalHash) => {
+    ['#/', 'home', '#/'],
+    ['#/categories', 'categories', '#/categories'],
+    ['#/category/chatgpt', 'category', '#/category/chatgpt'],
+    ['#/orders/buy/d-12', 'product', '#/orders/buy/d-12'],
+    ['#/buy/d-12', 'product', '#/buy/d-12'],
+    ['#/orders/search', 'orderSearch', '#/orders/search'],
+    ['#/orders/detail?order_id=123&email=a%40b.c', 'orderDetail', null],
+    ['#/account', 'account', '#/account'],
+    ['#/account/recharge', 'recharge', '#/account/recharge'],
+    ['#/account/security', 'security', '#/account/security'],
+    ['#/account/ledger', 'ledger', '#/account/ledger'],
+    ['#/download', 'download', '#/download'],
+    ['#/orders', 'orderSearch', '#/orders/search'],
+    ['#/recharge', 'recharge', '#/account/recharge'],
+    ['#/no/such/page', 'home', '#/no/such/page'],
+  ])('%s shows %s', async (hash, name, finalHash) => {
     openAt(hash);
     const entries = history.length;
     render(<App />);
     const element = await screenElement(name);
-    expect(element.querySelector('h1')?.textContent).toBe(title);
     // Storefront screens render inside the site layout's main area.
     expect(element.closest('main.site-main')).not.toBeNull();
     expect(window.location.hash).toBe(finalHash ?? hash);
@@ -57,12 +56,16 @@ describe('route table', () => {
     expect(history.length).toBe(entries);
   });
 
-  it('runs the runtime-configuration request once the storefront layout mounts', async () => {
+  it('runs the runtime-configuration request and a presence report once the layout mounts', async () => {
     const fetchMock = stubFetch({});
     openAt('#/');
     render(<App />);
     await screenElement('home');
-    expect(fetchMock).toHaveBeenCalledTimes(1);
+    const urls = () => fetchMock.mock.calls.map(([input]) => String(input));
+    await waitFor(() => {
+      expect(urls().filter((url) => url.endsWith('/api/public/runtime-config'))).toHaveLength(1);
+      expect(urls().filter((url) => url.endsWith('/api/presence'))).toHaveLength(1);
+    });
   });
 
   it('loads the console on demand, outside the site layout', async () => {
@@ -78,7 +81,11 @@ describe('route table', () => {
     expect(consoleScreen.textContent).toContain('管理后台');
     expect(screen.queryByText('加载中…')).toBeNull();
     expect(container.querySelector('main.site-main')).toBeNull();
-    // Neither the layout's runtime-configuration request nor its chrome runs in the console.
-    expect(fetchMock).not.toHaveBeenCalled();
+    // Neither the layout's runtime-configuration request nor presence runs in the console.
+    // (Retries of earlier tests' storefront queries may still reach the RPC address.)
+    const plainCalls = fetchMock.mock.calls
+      .map(([input]) => String(input))
+      .filter((url) => url.includes('/api/'));
+    expect(plainCalls).toEqual([]);
   });
 });

@@ -82,6 +82,56 @@ describe('ThemeProvider', () => {
     expect(isDark()).toBe(true);
   });
 
+  /** A scripted `(prefers-color-scheme: dark)` query inside the desktop client. */
+  function nativeWithSystemScheme(dark: boolean) {
+    vi.spyOn(navigator, 'userAgent', 'get').mockReturnValue(
+      'Mozilla/5.0 (Macintosh) AppleWebKit/605.1.15 LumoraApp/1.0 (desktop; macos)',
+    );
+    const listeners = new Set<() => void>();
+    const query = {
+      get matches() {
+        return dark;
+      },
+      addEventListener: (_type: string, listener: () => void) => listeners.add(listener),
+      removeEventListener: (_type: string, listener: () => void) => listeners.delete(listener),
+    };
+    vi.stubGlobal('matchMedia', () => query);
+    return {
+      listeners,
+      flip(next: boolean) {
+        dark = next;
+        listeners.forEach((listener) => listener());
+      },
+    };
+  }
+
+  it('follows the system scheme in the desktop client, without a reload', () => {
+    atHour(12);
+    const system = nativeWithSystemScheme(true);
+    const { latest } = renderTheme();
+    expect(latest().resolvedTheme).toBe('dark');
+    act(() => system.flip(false));
+    expect(latest().resolvedTheme).toBe('light');
+    expect(isDark()).toBe(false);
+    // The clock plays no part in the native apps.
+    act(() => vi.advanceTimersByTime(12 * 3_600_000));
+    expect(latest().resolvedTheme).toBe('light');
+  });
+
+  it('ignores the system scheme while a theme is chosen, and listens again after', () => {
+    atHour(12);
+    localStorage.setItem('lumora:theme', 'dark');
+    const system = nativeWithSystemScheme(false);
+    const { latest } = renderTheme();
+    expect(latest().resolvedTheme).toBe('dark');
+    expect(system.listeners.size).toBe(0);
+    act(() => system.flip(false));
+    expect(isDark()).toBe(true);
+    act(() => latest().setTheme('system'));
+    expect(system.listeners.size).toBe(1);
+    expect(latest().resolvedTheme).toBe('light');
+  });
+
   it('suppresses transitions only while switching', () => {
     atHour(12);
     const { latest } = renderTheme();

@@ -117,6 +117,8 @@ public:
         g_signal_connect(window_, "destroy",
                          G_CALLBACK(+[](GtkWidget*, gpointer) { gtk_main_quit(); }), nullptr);
         g_signal_connect(view_, "button-press-event", G_CALLBACK(on_button_press), this);
+        g_signal_connect(view_, "button-release-event", G_CALLBACK(on_button_release), this);
+        g_signal_connect(view_, "motion-notify-event", G_CALLBACK(on_motion), this);
         g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
         g_signal_connect(view_, "create", G_CALLBACK(on_create), this);
         g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
@@ -235,10 +237,9 @@ public:
 
     // --- window actions and queries ---
     void start_dragging() override {
-        if (!press_.valid) return;
-        gtk_window_begin_move_drag(GTK_WINDOW(window_), static_cast<gint>(press_.button),
-                                   static_cast<gint>(press_.x_root),
-                                   static_cast<gint>(press_.y_root), press_.time);
+        // The move starts with the pointer's first motion, not at the press: a window manager's
+        // move grab would swallow the second click of a double click on the title bar.
+        drag_pending_ = press_.valid;
     }
     void toggle_maximize() override {
         if (is_maximized()) {
@@ -317,8 +318,33 @@ private:
         auto* self = static_cast<GtkShell*>(self_ptr);
         if (event->type == GDK_BUTTON_PRESS) {
             self->press_ = {true, event->button, event->x_root, event->y_root, event->time};
+            self->drag_pending_ = false;
         }
         return FALSE;  // the page still receives the press
+    }
+
+    static gboolean on_button_release(GtkWidget*, GdkEventButton*, gpointer self_ptr) {
+        auto* self = static_cast<GtkShell*>(self_ptr);
+        self->press_.valid = false;
+        self->drag_pending_ = false;
+        return FALSE;
+    }
+
+    static gboolean on_motion(GtkWidget*, GdkEventMotion* event, gpointer self_ptr) {
+        auto* self = static_cast<GtkShell*>(self_ptr);
+        if (!self->drag_pending_ || (event->state & GDK_BUTTON1_MASK) == 0) return FALSE;
+        const Press& press = self->press_;
+        if (!gtk_drag_check_threshold(GTK_WIDGET(self->view_), static_cast<gint>(press.x_root),
+                                      static_cast<gint>(press.y_root),
+                                      static_cast<gint>(event->x_root),
+                                      static_cast<gint>(event->y_root))) {
+            return FALSE;
+        }
+        self->drag_pending_ = false;
+        gtk_window_begin_move_drag(GTK_WINDOW(self->window_), static_cast<gint>(press.button),
+                                   static_cast<gint>(press.x_root), static_cast<gint>(press.y_root),
+                                   event->time);
+        return FALSE;
     }
 
     static gboolean on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer self_ptr) {
@@ -472,6 +498,7 @@ private:
     SchemeHandler scheme_handler_;
     NavigationHandler navigation_handler_;
     Press press_;
+    bool drag_pending_ = false;
     GdkWindowState window_state_ = static_cast<GdkWindowState>(0);
 };
 

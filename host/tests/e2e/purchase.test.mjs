@@ -1,0 +1,112 @@
+// One purchase in the real window: the page built into the host talks to a stand-in service
+// on the address it was built with, and a WeChat order ends on the order page with its
+// credentials once the service's development path marks it paid.
+import { spawn } from 'node:child_process';
+import { after, before, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+
+import { Driver } from './webdriver.mjs';
+
+const HOST = process.env.LUMORA_HOST;
+const SERVICE = process.env.LUMORA_SERVICE;
+const RPC_URL = process.env.LUMORA_RPC_URL;
+const SEAL_KEY = process.env.LUMORA_SEAL_KEY;
+
+describe('lumora-desktop purchase', () => {
+  let service;
+  let dir;
+  let driver;
+  let base;
+
+  before(async () => {
+    assert.ok(HOST && fs.existsSync(HOST), 'LUMORA_HOST must name the built host');
+    assert.ok(SERVICE && fs.existsSync(SERVICE), 'LUMORA_SERVICE must name the built service');
+    assert.ok(RPC_URL && SEAL_KEY, 'the page build settings LUMORA_RPC_URL and LUMORA_SEAL_KEY');
+    const rpc = new URL(RPC_URL);
+    base = rpc.origin;
+    dir = fs.mkdtempSync(path.join(os.tmpdir(), 'lumora-host-shop-'));
+    const keyFile = path.join(dir, 'seal.key');
+    fs.writeFileSync(keyFile, SEAL_KEY, { mode: 0o600 });
+    service = spawn(
+      SERVICE,
+      ['--port', rpc.port, '--db', path.join(dir, 'shop.db'), '--seal-key-file', keyFile, '--demo',
+        '--demo-settle-seconds', '0'],
+      { stdio: ['ignore', 'pipe', 'pipe'] },
+    );
+    let log = '';
+    await new Promise((resolve, reject) => {
+      const onData = (chunk) => {
+        log += chunk;
+        if (log.includes('listening on')) resolve();
+      };
+      service.stdout.on('data', onData);
+      service.stderr.on('data', onData);
+      service.on('exit', (code) =>
+        reject(new Error(`service on port ${rpc.port} exited with ${code} (is ./lumora run open?):\n${log}`)),
+      );
+    });
+    driver = await Driver.start();
+    await driver.newSession(HOST, ['--automation']);
+    await driver.waitFor(() => driver.execute('return !!document.querySelector("[data-screen]")'), {
+      what: 'the first screen',
+    });
+  });
+
+  after(async () => {
+    await driver?.quit();
+    service?.kill('SIGTERM');
+    if (dir) fs.rmSync(dir, { recursive: true, force: true });
+  });
+
+  it('orders by WeChat Pay and shows the credentials on the order page', async () => {
+    const email = 'desktop-buyer@example.com';
+    await driver.execute(
+      `localStorage.setItem('lumora_announcement_last_shown', new Date().toDateString());
+       location.hash = '#/orders/buy/d-2';`,
+    );
+    await driver.waitFor(
+      () => driver.execute(`return !!document.querySelector('input[type="email"], input[name="email"]')`),
+      { what: 'the order form' },
+    );
+    // React reads input through its own value setter; type as the user would.
+    await driver.execute(
+      `const input = document.querySelector('input[type="email"], input[name="email"]');
+       const set = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
+       set.call(input, arguments[0]);
+       input.dispatchEvent(new Event('input', { bubbles: true }));
+       const submit = [...document.querySelectorAll('button')].find((b) => b.textContent.includes('提交订单'));
+       submit.click();`,
+      [email],
+    );
+    await driver.waitFor(() => driver.execute(`return !!document.querySelector('[role="dialog"]')`), {
+      what: 'the payment dialog',
+    });
+
+    let orderId;
+    await driver.waitFor(
+      async () => {
+        const res = await fetch(`${base}/api/dev/orders?email=${encodeURIComponent(email)}`);
+        orderId = (await res.json()).orders[0]?.orderId;
+        return !!orderId;
+      },
+      { what: 'the order in the service' },
+    );
+    const paid = await fetch(`${base}/api/dev/orders/pay`, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json' },
+      body: JSON.stringify({ orderId }),
+    });
+    assert.equal(paid.status, 200);
+
+    await driver.waitFor(async () => (await driver.url()).includes(`order_id=${orderId}`), {
+      what: 'the order page',
+    });
+    await driver.waitFor(
+      () => driver.execute(`const t = document.querySelector('textarea'); return !!t && t.value.includes('----');`),
+      { what: 'the credentials' },
+    );
+  });
+});

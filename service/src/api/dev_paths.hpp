@@ -1,0 +1,29 @@
+// Development-only paths, mounted only when the service runs with --demo:
+// they let a developer or a browser test act as a signed-in customer and see
+// what the presence heartbeat stored, without mail or a console.
+//
+//   POST /api/dev/customer-session {"email": "..."} → {"sessionToken": "<64 hex>"}
+//       (the customer is created when absent)
+//   GET  /api/dev/presence → {"visitors": [{visitorId, email, path, lat, lng,
+//       geoCountry, place, lastSeen}, ...]}, most recently seen first
+#pragma once
+
+#include <cstddef>
+
+namespace httplib {
+class Server;
+}
+
+namespace lumora::store {
+class Store;
+}
+
+namespace lumora::api {
+
+inline constexpr std::size_t kMaxDevBodyBytes = std::size_t{4} * 1024;
+inline constexpr std::size_t kDevPresenceLimit = 500;
+
+// The store must outlive the server.
+void mount_dev_paths(httplib::Server& server, store::Store& store);
+
+}  // namespace lumora::api

@@ -1,0 +1,339 @@
+#include "shop/orders.hpp"
+
+#include <utility>
+
+#include "shop/orders_random.hpp"
+
+namespace lumora::shop {
+namespace {
+
+constexpr std::string_view kOrderColumns =
+    "SELECT id, order_id, product_id, variant_id, subcategory, num, email, customer_id,"
+    " price_fen, payment_usd_cents, payment, pay_code, pay_currency, pay_network, pay_address,"
+    " pay_amount, pay_memo, locale, delivery, status, fulfill_status, kami, created_at,"
+    " expires_at, paid_at, fulfil_after, delivered_at FROM orders";
+
+std::optional<std::int64_t> int_or_none(const store::Statement& row, int column) {
+    if (row.column_is_null(column)) {
+        return std::nullopt;
+    }
+    return row.column_int(column);
+}
+
+std::optional<std::string> text_or_none(const store::Statement& row, int column) {
+    if (row.column_is_null(column)) {
+        return std::nullopt;
+    }
+    return row.column_text(column);
+}
+
+Order read_order(const store::Statement& row) {
+    Order order;
+    order.row_id = row.column_int(0);
+    order.order_id = row.column_text(1);
+    order.product_id = row.column_int(2);
+    order.variant_id = int_or_none(row, 3);
+    order.subcategory = row.column_text(4);
+    order.num = row.column_int(5);
+    order.email = row.column_text(6);
+    order.customer_id = int_or_none(row, 7);
+    order.unit_fen = row.column_int(8);
+    order.payment_usd_cents = row.column_int(9);
+    order.payment = row.column_text(10);
+    order.pay_code = text_or_none(row, 11);
+    if (!row.column_is_null(12)) {
+        order.crypto = CryptoPayment{row.column_text(12), row.column_text(13), row.column_text(14),
+                                     row.column_text(15), text_or_none(row, 16)};
+    }
+    order.locale = row.column_text(17);
+    order.manual_delivery = row.column_text(18) == "manual";
+    order.status = static_cast<int>(row.column_int(19));
+    order.fulfill_status = text_or_none(row, 20);
+    order.kami = row.column_text(21);
+    order.created_at = row.column_int(22);
+    order.expires_at = row.column_int(23);
+    order.paid_at = int_or_none(row, 24);
+    order.fulfil_after = int_or_none(row, 25);
+    order.delivered_at = int_or_none(row, 26);
+    return order;
+}
+
+void bind_optional(store::Statement& statement, int index, const std::optional<std::string>& v) {
+    if (v) {
+        statement.bind_text(index, *v);
+    } else {
+        statement.bind_null(index);
+    }
+}
+
+void bind_optional(store::Statement& statement, int index, std::optional<std::int64_t> v) {
+    if (v) {
+        statement.bind_int(index, *v);
+    } else {
+        statement.bind_null(index);
+    }
+}
+
+bool order_number_taken(store::Database& db, const std::string& number) {
+    store::Statement query = db.prepare("SELECT 1 FROM orders WHERE order_id = ?1");
+    query.bind_text(1, number);
+    return query.step();
+}
+
+std::string join_lines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        if (!text.empty()) {
+            text += '\n';
+        }
+        text += line;
+    }
+    return text;
+}
+
+// The steps below run inside the caller's transaction and work on an order
+// read in that same transaction.
+
+void time_out(store::Database& db, const Order& order) {
+    db.prepare("UPDATE orders SET status = 2 WHERE id = ?1").bind_int(1, order.row_id).run();
+    release_stock(db, order.row_id);
+}
+
+void deliver(store::Database& db, const Order& order, std::int64_t now) {
+    if (reserved_stock(db, order.row_id) < order.num) {
+        // Lines were withdrawn from the pool while the order waited: a partial
+        // delivery would look complete to the buyer, so it fails as a whole.
+        release_stock(db, order.row_id);
+        db.prepare("UPDATE orders SET fulfill_status = 'failed', fulfil_after = NULL WHERE id = ?1")
+            .bind_int(1, order.row_id)
+            .run();
+        return;
+    }
+    const std::string kami = join_lines(deliver_reserved(db, order.row_id));
+    db.prepare(
+          "UPDATE orders SET fulfill_status = 'delivered', kami = ?2, delivered_at = ?3,"
+          " fulfil_after = NULL WHERE id = ?1")
+        .bind_int(1, order.row_id)
+        .bind_text(2, kami)
+        .bind_int(3, now)
+        .run();
+}
+
+void mark_paid(store::Database& db, const Order& order, std::int64_t now,
+               const SettlementPolicy& policy) {
+    db.prepare("UPDATE orders SET status = 1, paid_at = ?2 WHERE id = ?1")
+        .bind_int(1, order.row_id)
+        .bind_int(2, now)
+        .run();
+    if (!order.manual_delivery) {
+        deliver(db, order, now);
+        return;
+    }
+    store::Statement processing = db.prepare(
+        "UPDATE orders SET fulfill_status = 'processing', fulfil_after = ?2 WHERE id = ?1");
+    processing.bind_int(1, order.row_id);
+    bind_optional(processing, 2,
+                  policy.fulfil_after_ms
+                      ? std::optional<std::int64_t>(now + *policy.fulfil_after_ms)
+                      : std::nullopt);
+    processing.run();
+}
+
+bool is_processing(const Order& order) {
+    return order.status == kPaid && order.fulfill_status == "processing";
+}
+
+// Whether a demo settlement is due, and came before the window closed.
+bool settles_by_itself(const Order& order, std::int64_t now, const SettlementPolicy& policy) {
+    if (!policy.auto_settle_after_ms) {
+        return false;
+    }
+    const std::int64_t due = order.created_at + *policy.auto_settle_after_ms;
+    return due <= now && due < order.expires_at;
+}
+
+// Brings an order read in the current transaction up to date; true when it
+// changed.
+bool advance(store::Database& db, const Order& order, std::int64_t now,
+             const SettlementPolicy& policy) {
+    if (order.status == kWaiting) {
+        if (settles_by_itself(order, now, policy)) {
+            mark_paid(db, order, now, policy);
+            return true;
+        }
+        if (now >= order.expires_at) {
+            time_out(db, order);
+            return true;
+        }
+        return false;
+    }
+    if (is_processing(order) && order.fulfil_after && *order.fulfil_after <= now) {
+        deliver(db, order, now);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<Order> find_order(store::Database& db, std::string_view order_id) {
+    store::Statement query = db.prepare(std::string(kOrderColumns) + " WHERE order_id = ?1");
+    query.bind_text(1, order_id);
+    if (!query.step()) {
+        return std::nullopt;
+    }
+    return read_order(query);
+}
+
+std::vector<Order> orders_for_email(store::Database& db, std::string_view email, int limit) {
+    store::Statement query = db.prepare(
+        std::string(kOrderColumns) + " WHERE email = ?1 COLLATE NOCASE ORDER BY id DESC LIMIT ?2");
+    query.bind_text(1, email);
+    query.bind_int(2, limit);
+    std::vector<Order> found;
+    while (query.step()) {
+        found.push_back(read_order(query));
+    }
+    return found;
+}
+
+bool is_known_pay_code(store::Database& db, std::string_view code) {
+    store::Statement query = db.prepare("SELECT 1 FROM orders WHERE pay_code = ?1");
+    query.bind_text(1, code);
+    return query.step();
+}
+
+std::optional<Order> create_order(store::Database& db, const NewOrder& order, std::int64_t now) {
+    store::Transaction tx(db);
+    std::string number = new_order_number();
+    while (order_number_taken(db, number)) {
+        number = new_order_number();
+    }
+    store::Statement insert = db.prepare(
+        "INSERT INTO orders (order_id, product_id, variant_id, subcategory, num, email,"
+        " customer_id, price_fen, payment_usd_cents, payment, pay_code, pay_currency,"
+        " pay_network, pay_address, pay_amount, pay_memo, locale, delivery, created_at,"
+        " expires_at)"
+        " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17,"
+        " ?18, ?19, ?20)");
+    insert.bind_text(1, number).bind_int(2, order.pool.product_id);
+    bind_optional(insert, 3, order.pool.variant_id);
+    insert.bind_text(4, order.subcategory).bind_int(5, order.num).bind_text(6, order.email);
+    bind_optional(insert, 7, order.customer_id);
+    insert.bind_int(8, order.unit_fen)
+        .bind_int(9, order.payment_usd_cents)
+        .bind_text(10, order.payment);
+    bind_optional(insert, 11, order.pay_code);
+    if (order.crypto) {
+        insert.bind_text(12, order.crypto->currency)
+            .bind_text(13, order.crypto->network)
+            .bind_text(14, order.crypto->address)
+            .bind_text(15, order.crypto->amount);
+        bind_optional(insert, 16, order.crypto->memo);
+    } else {
+        for (int column = 12; column <= 16; ++column) {
+            insert.bind_null(column);
+        }
+    }
+    insert.bind_text(17, order.locale)
+        .bind_text(18, order.manual_delivery ? "manual" : "instant")
+        .bind_int(19, now)
+        .bind_int(20, now + order.lifetime_ms)
+        .run();
+    if (!reserve_stock(db, order.pool, order.num, db.last_insert_rowid())) {
+        return std::nullopt;  // the transaction rolls the order back
+    }
+    std::optional<Order> created = find_order(db, number);
+    tx.commit();
+    return created;
+}
+
+std::optional<Order> refresh_order(store::Database& db, std::string_view order_id, std::int64_t now,
+                                   const SettlementPolicy& policy) {
+    store::Transaction tx(db);
+    std::optional<Order> order = find_order(db, order_id);
+    if (!order) {
+        return std::nullopt;
+    }
+    if (advance(db, *order, now, policy)) {
+        order = find_order(db, order_id);
+        tx.commit();
+    }
+    return order;
+}
+
+PayOutcome pay_order(store::Database& db, std::string_view order_id, std::int64_t now,
+                     const SettlementPolicy& policy) {
+    store::Transaction tx(db);
+    const std::optional<Order> order = find_order(db, order_id);
+    if (!order) {
+        return PayOutcome::NotFound;
+    }
+    if (order->status == kPaid) {
+        return PayOutcome::AlreadyPaid;
+    }
+    if (order->status == kTimedOut) {
+        return PayOutcome::TimedOut;
+    }
+    if (now >= order->expires_at) {
+        time_out(db, *order);
+        tx.commit();
+        return PayOutcome::TimedOut;
+    }
+    mark_paid(db, *order, now, policy);
+    tx.commit();
+    return PayOutcome::Paid;
+}
+
+bool complete_processing(store::Database& db, std::string_view order_id, std::int64_t now) {
+    store::Transaction tx(db);
+    const std::optional<Order> order = find_order(db, order_id);
+    if (!order || !is_processing(*order)) {
+        return false;
+    }
+    deliver(db, *order, now);
+    tx.commit();
+    return true;
+}
+
+bool fail_processing(store::Database& db, std::string_view order_id, std::int64_t /*now*/) {
+    store::Transaction tx(db);
+    const std::optional<Order> order = find_order(db, order_id);
+    if (!order || !is_processing(*order)) {
+        return false;
+    }
+    release_stock(db, order->row_id);
+    db.prepare("UPDATE orders SET fulfill_status = 'failed', fulfil_after = NULL WHERE id = ?1")
+        .bind_int(1, order->row_id)
+        .run();
+    tx.commit();
+    return true;
+}
+
+int sweep_orders(store::Database& db, std::int64_t now, const SettlementPolicy& policy) {
+    std::vector<std::string> due;
+    {
+        // -1 switches the demo settlement test off without a second query.
+        store::Statement query = db.prepare(
+            "SELECT order_id FROM orders"
+            " WHERE (status = 0 AND (expires_at <= ?1 OR (?2 >= 0 AND created_at + ?2 <= ?1)))"
+            "  OR (fulfill_status = 'processing' AND fulfil_after <= ?1)"
+            " ORDER BY id LIMIT 500");
+        query.bind_int(1, now).bind_int(2, policy.auto_settle_after_ms.value_or(-1));
+        while (query.step()) {
+            due.push_back(query.column_text(0));
+        }
+    }
+    int changed = 0;
+    for (const std::string& order_id : due) {
+        store::Transaction tx(db);
+        const std::optional<Order> order = find_order(db, order_id);
+        if (order && advance(db, *order, now, policy)) {
+            tx.commit();
+            ++changed;
+        }
+    }
+    return changed;
+}
+
+}  // namespace lumora::shop

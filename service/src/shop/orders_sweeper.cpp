@@ -1,0 +1,51 @@
+#include "shop/orders_sweeper.hpp"
+
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "util/log.hpp"
+
+namespace lumora::shop {
+
+OrderSweeper::OrderSweeper(store::Store& store, std::shared_ptr<const OrderRuntime> runtime,
+                           std::chrono::milliseconds period)
+    : store_(store), runtime_(std::move(runtime)), period_(period) {
+    thread_ = std::thread([this] { run(); });
+}
+
+OrderSweeper::~OrderSweeper() { stop(); }
+
+void OrderSweeper::stop() {
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
+void OrderSweeper::run() {
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+        lock.unlock();
+        try {
+            const int changed = store_.with([this](store::Database& db) {
+                return sweep_orders(db, runtime_->clock(), runtime_->policy);
+            });
+            if (changed > 0) {
+                util::log_info("orders moved on: " + std::to_string(changed));
+            }
+        } catch (const std::exception& e) {
+            // The next round tries again; a busy or broken store must not end
+            // the thread.
+            util::log_error(std::string("order sweep failed: ") + e.what());
+        }
+        lock.lock();
+        wake_.wait_for(lock, period_, [this] { return stopping_; });
+    }
+}
+
+}  // namespace lumora::shop

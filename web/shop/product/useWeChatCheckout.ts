@@ -1,0 +1,63 @@
+import { useCallback, useEffect, useRef, useState } from 'react';
+import type { OrderRequest } from '../../core/rpc/contract/orders';
+import { rpc } from '../../core/rpc/hooks';
+import { toast } from '../../core/toast';
+import type { PaymentDialogProps } from '../payment/PaymentDialog';
+import { useOrderPaymentWatch } from '../payment/watchOrderPayment';
+
+/** What the payment dialog shows for the order being paid. */
+export type WeChatDialogState = Pick<
+  PaymentDialogProps,
+  'open' | 'price' | 'qrCodeUrl' | 'payUrl' | 'orderId'
+>;
+
+const CLOSED: WeChatDialogState = { open: false, price: 0, qrCodeUrl: '', payUrl: null };
+
+/**
+ * Creating a WeChat Pay order and following it. The dialog opens before the service answers, so
+ * the buyer sees it loading at once; the order's QR details fill it in when they arrive, and the
+ * watch then takes the buyer to the order page once it is paid.
+ */
+export function useWeChatCheckout() {
+  const [dialog, setDialog] = useState<WeChatDialogState>(CLOSED);
+  const close = useCallback(() => setDialog((current) => ({ ...current, open: false })), []);
+  const watch = useOrderPaymentWatch(close);
+  const { mutateAsync: createOrder } = rpc.orders.create.useMutation();
+  const attempt = useRef(0);
+  const mounted = useRef(true);
+
+  useEffect(() => {
+    mounted.current = true;
+    return () => {
+      mounted.current = false;
+    };
+  }, []);
+
+  const checkout = useCallback(
+    async (request: OrderRequest, price: number) => {
+      const current = ++attempt.current;
+      setDialog({ open: true, price, qrCodeUrl: '', payUrl: null });
+      let order;
+      try {
+        order = await createOrder(request);
+      } catch (error) {
+        // The dialog stays in its loading state until the buyer closes it.
+        if (mounted.current) toast.error(error instanceof Error ? error.message : String(error));
+        return;
+      }
+      // A watch started after leaving the page could never be stopped; a superseded attempt's QR
+      // was never shown, so nobody can pay it.
+      if (!mounted.current || current !== attempt.current) return;
+      setDialog((state) => ({
+        ...state,
+        orderId: order.order_id,
+        qrCodeUrl: order.qrcode_url ?? '',
+        payUrl: order.pay_url ?? null,
+      }));
+      watch(order.order_id);
+    },
+    [createOrder, watch],
+  );
+
+  return { dialog, close, checkout };
+}

@@ -1,0 +1,128 @@
+// The road of a purchase in a real browser against the stand-in service: order a product,
+// see the payment dialog, have the order paid through the service's development path, and land
+// on the order page with the credentials.
+import { after, before, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import AxeBuilder from '@axe-core/playwright';
+
+import {
+  HOST_USER_AGENT,
+  NOTICE_ALREADY_SEEN,
+  SCRIPTED_HOST_BRIDGE,
+  TEST_KEY,
+  launchBrowser,
+  startService,
+  testPage,
+} from './harness.mjs';
+
+describe('the road of a purchase', () => {
+  let page;
+  let service;
+  let browser;
+
+  before(async () => {
+    page = testPage();
+    // Orders are paid only when a test says so; manual delivery finishes eight seconds later,
+    // long enough for the page to reach the order while it is still processing.
+    service = await startService({
+      webRoot: page.dir,
+      keyHex: TEST_KEY,
+      extraArgs: ['--demo-settle-seconds', '0', '--demo-fulfil-seconds', '8'],
+    });
+    browser = await launchBrowser();
+  });
+
+  after(async () => {
+    await browser?.close();
+    await service?.stop();
+    page?.remove();
+  });
+
+  async function desktopTab(hash) {
+    const context = await browser.newContext({ userAgent: HOST_USER_AGENT });
+    await context.addInitScript(SCRIPTED_HOST_BRIDGE);
+    await context.addInitScript(NOTICE_ALREADY_SEEN);
+    const tab = await context.newPage();
+    await tab.goto(`${service.url}/index.html${hash}`);
+    await tab.waitForSelector('[data-screen]');
+    return tab;
+  }
+
+  async function ordersOf(email) {
+    const res = await fetch(`${service.url}/api/dev/orders?email=${encodeURIComponent(email)}`);
+    assert.equal(res.status, 200);
+    return (await res.json()).orders;
+  }
+
+  async function payLatest(email) {
+    const [order] = await ordersOf(email);
+    assert.ok(order, `an order for ${email}`);
+    const res = await fetch(`${service.url}/api/dev/orders/pay`, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json' },
+      body: JSON.stringify({ orderId: order.orderId }),
+    });
+    assert.equal(res.status, 200, await res.text());
+    return order.orderId;
+  }
+
+  async function order(tab, email) {
+    await tab.getByRole('textbox', { name: '收货邮箱' }).fill(email);
+    await tab.getByRole('button', { name: '提交订单' }).click();
+    await tab.getByRole('dialog').waitFor();
+  }
+
+  async function noSeriousViolations(tab) {
+    const results = await new AxeBuilder({ page: tab }).analyze();
+    const bad = results.violations.filter((v) => v.impact === 'serious' || v.impact === 'critical');
+    assert.deepEqual(
+      bad.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`),
+      [],
+    );
+  }
+
+  it('buys a product by WeChat Pay and shows the credentials once paid', async () => {
+    const email = 'wechat-buyer@example.com';
+    const tab = await desktopTab('#/orders/buy/d-1');
+    await noSeriousViolations(tab);
+    await order(tab, email);
+    const dialog = tab.getByRole('dialog');
+    // The QR code: drawn by the page from the payment link, or the service's picture.
+    await dialog.locator('canvas, img').first().waitFor();
+    await noSeriousViolations(tab);
+
+    const orderId = await payLatest(email);
+    // The watch asks every 3 s; the paid order replaces the page with its detail.
+    await tab.waitForURL(new RegExp(`#/orders/detail\\?order_id=${orderId}`), { timeout: 15_000 });
+    await tab.getByRole('button', { name: '复制卡密' }).waitFor();
+    const credentials = await tab.locator('textarea').first().inputValue();
+    assert.match(credentials, /----/);
+    assert.equal(await tab.getByRole('dialog').count(), 0);
+    await noSeriousViolations(tab);
+  });
+
+  it('shows a processing order turn delivered while the page stays open', async () => {
+    const email = 'manual-buyer@example.com';
+    const tab = await desktopTab('#/orders/buy/d-3');
+    await order(tab, email);
+    const orderId = await payLatest(email);
+    await tab.waitForURL(new RegExp(`order_id=${orderId}`), { timeout: 15_000 });
+    await tab.getByText('处理中').first().waitFor();
+    // Delivered eight seconds after payment; the page asks again every 3 s.
+    await tab.getByRole('button', { name: '复制卡密' }).waitFor({ timeout: 20_000 });
+    assert.match(await tab.locator('textarea').first().inputValue(), /----/);
+  });
+
+  it('cannot order a product that is sold out', async () => {
+    const email = 'too-late@example.com';
+    const tab = await desktopTab('#/orders/buy/d-5');
+    await tab.getByRole('textbox', { name: '收货邮箱' }).fill(email);
+    const submit = tab.getByRole('button', { name: '提交订单' });
+    if (await submit.isEnabled()) {
+      await submit.click();
+      await tab.getByText('库存不足').first().waitFor();
+    }
+    assert.equal(await tab.getByRole('dialog').count(), 0);
+    assert.deepEqual(await ordersOf(email), []);
+  });
+});
