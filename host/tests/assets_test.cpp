@@ -97,7 +97,7 @@ TEST(AssetPack, ManyKeysStillGetAMinimalPerfectHash) {
 }
 
 TEST(AssetPack, EmittedSourceCarriesEveryKeyAndSize) {
-    const std::string text = "hi \"there\" \\ ??=";
+    const std::string text = "hi \"there\" \\ ?\?=";
     const auto packed = assetpack::pack({{"/index.html", bytes_of(text)}}, 5);
     const std::string source = assetpack::emit_cpp(packed);
     EXPECT_NE(source.find("{\"/index.html\", kData0, " +
