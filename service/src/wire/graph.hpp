@@ -7,6 +7,9 @@
 
 namespace lumora::wire::detail {
 
+// The contents of a container that has none yet (shared, never written).
+const Node& empty_node();
+
 // A handle to every container reachable from v (v included when it is one),
 // each once.
 std::vector<Value> reachable_containers(const Value& v);

@@ -1,9 +1,9 @@
-import { Check, ChevronDown, ChevronRight } from 'lucide-react';
+import { Check, ChevronRight } from 'lucide-react';
 import { DropdownMenu } from 'radix-ui';
-import { useId } from 'react';
 import { useLocale, useTexts } from '../../core/i18n/LocaleProvider';
 import { choosePlatform, zhOrEn, ALL_PLATFORMS, type PlatformChoice } from './choices';
-import { drawnValueClass, filterButtonClass, menuContentClass, menuItemClass } from './menuStyles';
+import { FilterMenuTrigger } from './FilterMenuTrigger';
+import { menuContentClass, menuItemClass } from './menuStyles';
 import type { PlatformOption } from './pipeline';
 
 interface PlatformFilterMenuProps {
@@ -37,7 +37,6 @@ export function PlatformFilterMenu({ options, value, onChange }: PlatformFilterM
   const { locale } = useLocale();
   const t = useTexts('home');
   const allLabel = t('allCategories');
-  const valueId = useId();
   const shown = platformButtonLabel(options, value, allLabel);
   const choose = (next: PlatformChoice) => onChange(choosePlatform(value, next));
   const isActive = (platform: string, subcategory: string) =>
@@ -45,17 +44,7 @@ export function PlatformFilterMenu({ options, value, onChange }: PlatformFilterM
 
   return (
     <DropdownMenu.Root modal={false}>
-      <DropdownMenu.Trigger
-        aria-label={t('filterByCategory')}
-        aria-describedby={valueId}
-        className={filterButtonClass}
-      >
-        <span aria-hidden data-value={shown} className={drawnValueClass} />
-        <span id={valueId} hidden>
-          {shown}
-        </span>
-        <ChevronDown aria-hidden size={15} className="shrink-0 text-muted" />
-      </DropdownMenu.Trigger>
+      <FilterMenuTrigger label={t('filterByCategory')} shown={shown} />
       <DropdownMenu.Portal>
         <DropdownMenu.Content align="start" sideOffset={6} className={menuContentClass}>
           <DropdownMenu.CheckboxItem

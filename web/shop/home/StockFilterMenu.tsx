@@ -1,9 +1,9 @@
-import { Check, ChevronDown } from 'lucide-react';
+import { Check } from 'lucide-react';
 import { DropdownMenu } from 'radix-ui';
-import { useId } from 'react';
 import { useTexts } from '../../core/i18n/LocaleProvider';
 import { chooseStock } from './choices';
-import { drawnValueClass, filterButtonClass, menuContentClass, menuItemClass } from './menuStyles';
+import { FilterMenuTrigger } from './FilterMenuTrigger';
+import { menuContentClass, menuItemClass } from './menuStyles';
 import type { StockFilter } from './pipeline';
 
 interface StockFilterMenuProps {
@@ -19,21 +19,10 @@ export function StockFilterMenu({ value, onChange }: StockFilterMenuProps) {
     ['in_stock', t('filterInStock')],
     ['out_of_stock', t('filterOutOfStock')],
   ];
-  const valueId = useId();
   const shown = entries.find(([option]) => option === value)?.[1] ?? entries[0][1];
   return (
     <DropdownMenu.Root modal={false}>
-      <DropdownMenu.Trigger
-        aria-label={t('filterByStock')}
-        aria-describedby={valueId}
-        className={filterButtonClass}
-      >
-        <span aria-hidden data-value={shown} className={drawnValueClass} />
-        <span id={valueId} hidden>
-          {shown}
-        </span>
-        <ChevronDown aria-hidden size={15} className="shrink-0 text-muted" />
-      </DropdownMenu.Trigger>
+      <FilterMenuTrigger label={t('filterByStock')} shown={shown} />
       <DropdownMenu.Portal>
         <DropdownMenu.Content align="start" sideOffset={6} className={menuContentClass}>
           {entries.map(([option, label]) => (
