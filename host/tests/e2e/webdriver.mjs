@@ -99,6 +99,13 @@ export class Driver {
     return this.request('POST', this.s('/url'), { url });
   }
 
+  // A real click, with pointer events, on the first element the selector finds.
+  async click(css) {
+    const found = await this.request('POST', this.s('/element'), { using: 'css selector', value: css });
+    const id = Object.values(found)[0];
+    return this.request('POST', this.s(`/element/${id}/click`), {});
+  }
+
   windowRect() {
     return this.request('GET', this.s('/window/rect'));
   }

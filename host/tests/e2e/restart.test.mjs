@@ -1,0 +1,60 @@
+// Language and theme are chosen in one run of the window and must still hold in the next: the
+// page keeps them in the web view's storage, which the host keeps in its data folder.
+import { execFileSync } from 'node:child_process';
+import { after, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+
+import { Driver } from './webdriver.mjs';
+
+const HOST = process.env.LUMORA_HOST;
+
+async function openWindow() {
+  const driver = await Driver.start();
+  await driver.newSession(HOST, ['--automation']);
+  await driver.waitFor(() => driver.execute('return !!document.querySelector("[data-screen]")'), {
+    what: 'the first screen',
+  });
+  return driver;
+}
+
+function frame(driver) {
+  return driver.execute(`return {
+    english: !!document.querySelector('button[aria-label="Collapse menu"]'),
+    dark: document.documentElement.classList.contains('dark'),
+  };`);
+}
+
+describe('lumora-desktop over a restart', () => {
+  let driver;
+
+  after(async () => {
+    await driver?.quit();
+    try {
+      execFileSync('pkill', ['-x', '-f', `${HOST} --automation`]);
+    } catch {
+      // none left
+    }
+  });
+
+  it('keeps the language and theme chosen in the window', async () => {
+    assert.ok(HOST && fs.existsSync(HOST), 'LUMORA_HOST must name the built host');
+    driver = await openWindow();
+    await driver.execute(`localStorage.removeItem('lumora:locale'); localStorage.removeItem('lumora:theme');`);
+
+    await driver.click('button[aria-label="语言"]');
+    await driver.waitFor(() => driver.execute(`return !!document.querySelector('[role="menuitemradio"][lang="en"]')`), {
+      what: 'the language menu',
+    });
+    await driver.click('[role="menuitemradio"][lang="en"]');
+    await driver.waitFor(async () => (await frame(driver)).english, { what: 'English' });
+    // Automatic → light → dark.
+    await driver.click('button[aria-label="Switch to light theme"]');
+    await driver.click('button[aria-label="Switch to dark theme"]');
+    assert.equal((await frame(driver)).dark, true);
+
+    await driver.quit();
+    driver = await openWindow();
+    assert.deepEqual(await frame(driver), { english: true, dark: true });
+  });
+});
