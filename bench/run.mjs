@@ -57,6 +57,19 @@ function assetBench() {
 }
 
 // --- cold start to first paint, against a bare WebKitGTK window --------------
+// WebKit's helper processes outlive a window for a moment and go on writing their shader
+// cache, so the runs' data folders are removed once all runs are over.
+const scratchDirs = [];
+function removeScratchDirs() {
+  for (const dir of scratchDirs.splice(0)) {
+    try {
+      fs.rmSync(dir, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+    } catch (err) {
+      console.error(`left ${dir}: ${err.message}`);
+    }
+  }
+}
+
 function timeRun(binary, args) {
   return new Promise((resolve, reject) => {
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'lumora-bench-'));
@@ -69,7 +82,7 @@ function timeRun(binary, args) {
     child.on('exit', (code) => {
       clearTimeout(timer);
       const ms = Number(process.hrtime.bigint() - start) / 1e6;
-      fs.rmSync(dir, { recursive: true, force: true });
+      scratchDirs.push(dir);
       if (code === 0 && out.includes('first-paint')) resolve(ms);
       else reject(new Error(`${path.basename(binary)} exited ${code} without painting`));
     });
@@ -108,16 +121,24 @@ function bundleSizes() {
     }
   };
   walk(dir);
+  const firstLoad = { '/assets/index.js': 0, '/assets/index.css': 0, '/assets/zh.js': 0 };
   for (const file of files.sort()) {
     const rel = '/' + path.relative(dir, file);
     const plain = fs.readFileSync(file);
     const br = zlib.brotliCompressSync(plain, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
     const chunk = rel.replace(/-[A-Za-z0-9_-]{8}\.(js|css)$/, '.$1');
     const budget = budgets[chunk];
+    if (chunk in firstLoad) firstLoad[chunk] += br;
     row('bundle (Brotli)', `${rel} (${(plain.length / 1024).toFixed(1)} KiB plain)`,
       `${(br / 1024).toFixed(1)} KiB`, budget ? `≤ ${budget} KiB` : '',
       budget ? (br / 1024 <= budget ? 'ok' : 'MISSED') : '');
   }
+  // What a buyer's first visit fetches before the storefront shows: every other chunk waits
+  // for the route or language that needs it.
+  const first = Object.values(firstLoad).reduce((a, b) => a + b, 0) / 1024;
+  const limit = budgets.firstLoad;
+  row('bundle (Brotli)', 'first load: main script + style sheet + Chinese table', `${first.toFixed(1)} KiB`,
+    `≤ ${limit} KiB`, first <= limit ? 'ok' : 'MISSED');
 }
 
 // --- seal + open, C++ and TypeScript, against plain JSON handling ------------
@@ -167,6 +188,7 @@ wireBench();
 sealBenchTs();
 catalogueBench();
 await startupBench();
+removeScratchDirs();
 bundleSizes();
 
 const lines = [

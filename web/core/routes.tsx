@@ -1,4 +1,4 @@
-import { lazy, Suspense } from 'react';
+import { lazy, Suspense, useEffect, type ReactNode } from 'react';
 import { Navigate, Route, Routes } from 'react-router';
 import { SiteLayout } from './layout/SiteLayout';
 import { AccountScreen } from '../shop/account/AccountScreen';
@@ -9,12 +9,65 @@ import { CategoriesScreen } from '../shop/categories/CategoriesScreen';
 import { CategoryScreen } from '../shop/categories/CategoryScreen';
 import { DownloadScreen } from '../shop/download/DownloadScreen';
 import { HomeScreen } from '../shop/home/HomeScreen';
-import { OrderDetailScreen } from '../shop/orders/OrderDetailScreen';
-import { OrderSearchScreen } from '../shop/orders/OrderSearchScreen';
-import { ProductScreen } from '../shop/product/ProductScreen';
 
 // The console is its own chunk (script and stylesheet), fetched on the first visit to /admin.
 const AdminEntry = lazy(() => import('../admin/AdminEntry'));
+
+// The product page (markdown, payment dialog, QR codes) and the order pages are chunks of
+// their own, so that the first load carries only the catalogue. They are fetched in the
+// background once the first screen is up, so moving to them does not wait on the network.
+const loadProduct = () => import('../shop/product/ProductScreen');
+const loadOrders = () =>
+  Promise.all([
+    import('../shop/orders/OrderSearchScreen'),
+    import('../shop/orders/OrderDetailScreen'),
+  ]);
+const ProductScreen = lazy(() => loadProduct().then((m) => ({ default: m.ProductScreen })));
+const OrderSearchScreen = lazy(() =>
+  loadOrders().then(([m]) => ({ default: m.OrderSearchScreen })),
+);
+const OrderDetailScreen = lazy(() =>
+  loadOrders().then(([, m]) => ({ default: m.OrderDetailScreen })),
+);
+
+function useWarmScreenChunks() {
+  useEffect(() => {
+    const warm = () => {
+      // A failed fetch here is retried by the route itself when the user goes there.
+      void loadProduct().catch(() => {});
+      void loadOrders().catch(() => {});
+    };
+    if (typeof requestIdleCallback === 'function') {
+      const id = requestIdleCallback(warm, { timeout: 3000 });
+      return () => cancelIdleCallback(id);
+    }
+    const id = setTimeout(warm, 1000);
+    return () => clearTimeout(id);
+  }, []);
+}
+
+/** Keeps the frame in place while a screen's chunk arrives. */
+function ScreenChunk({ children }: { children: ReactNode }) {
+  return (
+    <Suspense fallback={<div aria-busy="true" className="min-h-[60vh]" />}>{children}</Suspense>
+  );
+}
+
+const productPage = (
+  <ScreenChunk>
+    <ProductScreen />
+  </ScreenChunk>
+);
+const orderSearchPage = (
+  <ScreenChunk>
+    <OrderSearchScreen />
+  </ScreenChunk>
+);
+const orderDetailPage = (
+  <ScreenChunk>
+    <OrderDetailScreen />
+  </ScreenChunk>
+);
 
 function ConsoleLoading() {
   return <div style={{ padding: 24 }}>加载中…</div>;
@@ -22,16 +75,17 @@ function ConsoleLoading() {
 
 /** Every page of the app. Storefront routes share the site layout; the console brings its own. */
 export function AppRoutes() {
+  useWarmScreenChunks();
   return (
     <Routes>
       <Route path="/" element={<SiteLayout />}>
         <Route index element={<HomeScreen />} />
         <Route path="categories" element={<CategoriesScreen />} />
         <Route path="category/:slug" element={<CategoryScreen />} />
-        <Route path="orders/buy/:id" element={<ProductScreen />} />
-        <Route path="buy/:id" element={<ProductScreen />} />
-        <Route path="orders/search" element={<OrderSearchScreen />} />
-        <Route path="orders/detail" element={<OrderDetailScreen />} />
+        <Route path="orders/buy/:id" element={productPage} />
+        <Route path="buy/:id" element={productPage} />
+        <Route path="orders/search" element={orderSearchPage} />
+        <Route path="orders/detail" element={orderDetailPage} />
         <Route path="account" element={<AccountScreen />} />
         <Route path="account/recharge" element={<RechargeScreen />} />
         <Route path="account/security" element={<SecurityScreen />} />
