@@ -98,9 +98,10 @@ describe('lumora-desktop', () => {
     await driver.waitFor(async () => (await driver.url()).endsWith('#/orders/search'), {
       what: '#/orders/search',
     });
-    assert.equal(
-      await driver.execute('return document.querySelector("[data-screen]").dataset.screen'),
-      'orderSearch',
+    // The order screens are a chunk of their own: the screen follows the address a moment later.
+    await driver.waitFor(
+      () => driver.execute('return document.querySelector("[data-screen]")?.dataset.screen === "orderSearch"'),
+      { what: 'the order search screen' },
     );
   });
 
