@@ -22,6 +22,7 @@ function frame(driver) {
   return driver.execute(`return {
     english: !!document.querySelector('button[aria-label="Collapse menu"]'),
     dark: document.documentElement.classList.contains('dark'),
+    stored: [localStorage.getItem('lumora:locale'), localStorage.getItem('lumora:theme')],
   };`);
 }
 
@@ -55,6 +56,19 @@ describe('lumora-desktop over a restart', () => {
 
     await driver.quit();
     driver = await openWindow();
-    assert.deepEqual(await frame(driver), { english: true, dark: true });
+    // The frame may draw a moment after the first screen; give it that moment, then compare
+    // what was last seen, so a failure shows what the window came back with.
+    const expected = { english: true, dark: true, stored: ['en', 'dark'] };
+    let seen;
+    await driver
+      .waitFor(
+        async () => {
+          seen = await frame(driver);
+          return JSON.stringify(seen) === JSON.stringify(expected);
+        },
+        { timeout: 5000, what: 'English and dark' },
+      )
+      .catch(() => {});
+    assert.deepEqual(seen, expected);
   });
 });
