@@ -1,12 +1,11 @@
 // The real lumora-desktop in a real window under Xvfb (1920x1080), driven
 // through WebKitWebDriver in the host's automation mode.
-import { execFileSync } from 'node:child_process';
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 
-import { Driver } from './webdriver.mjs';
+import { Driver, closeLeftoverHosts, openHostWindow } from './webdriver.mjs';
 
 const HOST = process.env.LUMORA_HOST;
 const DIST = process.env.LUMORA_WEB_DIST;
@@ -14,32 +13,19 @@ const USER_AGENT =
   'Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko) ' +
   'Version/17.4 Safari/605.1.15 LumoraApp/1.0 (desktop; macos)';
 
-// Ends any host this suite started that its driver did not close.
-function closeLeftoverHosts(args) {
-  try {
-    execFileSync('pkill', ['-x', '-f', [HOST, ...args].join(' ')]);
-  } catch {
-    // none left
-  }
-}
-
 describe('lumora-desktop', () => {
   let driver;
 
   before(async () => {
     assert.ok(HOST && fs.existsSync(HOST), 'LUMORA_HOST must name the built host');
     assert.ok(process.env.DISPLAY, 'a display is needed');
-    driver = await Driver.start();
-    await driver.newSession(HOST, ['--automation']);
     // The page has mounted once the locale table has loaded and a screen shows.
-    await driver.waitFor(() => driver.execute('return !!document.querySelector("[data-screen]")'), {
-      what: 'the first screen',
-    });
+    driver = await openHostWindow(HOST);
   });
 
   after(async () => {
     await driver?.quit();
-    closeLeftoverHosts(['--automation']);
+    closeLeftoverHosts(HOST);
   });
 
   it('opens on the in-app origin with the window sized from the monitor', async () => {
@@ -151,7 +137,7 @@ describe('lumora-desktop without --automation', () => {
     } finally {
       await driver.quit();
       // The driver leaves the window it started behind; close it.
-      closeLeftoverHosts([]);
+      closeLeftoverHosts(HOST, []);
     }
   });
 });

@@ -8,7 +8,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import { Driver } from './webdriver.mjs';
+import { openHostWindow } from './webdriver.mjs';
 
 const HOST = process.env.LUMORA_HOST;
 const SERVICE = process.env.LUMORA_SERVICE;
@@ -48,11 +48,7 @@ describe('lumora-desktop purchase', () => {
         reject(new Error(`service on port ${rpc.port} exited with ${code} (is ./lumora run open?):\n${log}`)),
       );
     });
-    driver = await Driver.start();
-    await driver.newSession(HOST, ['--automation']);
-    await driver.waitFor(() => driver.execute('return !!document.querySelector("[data-screen]")'), {
-      what: 'the first screen',
-    });
+    driver = await openHostWindow(HOST);
   });
 
   after(async () => {

@@ -1,22 +1,12 @@
 // Language and theme are chosen in one run of the window and must still hold in the next: the
 // page keeps them in the web view's storage, which the host keeps in its data folder.
-import { execFileSync } from 'node:child_process';
 import { after, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 
-import { Driver } from './webdriver.mjs';
+import { closeLeftoverHosts, openHostWindow } from './webdriver.mjs';
 
 const HOST = process.env.LUMORA_HOST;
-
-async function openWindow() {
-  const driver = await Driver.start();
-  await driver.newSession(HOST, ['--automation']);
-  await driver.waitFor(() => driver.execute('return !!document.querySelector("[data-screen]")'), {
-    what: 'the first screen',
-  });
-  return driver;
-}
 
 function frame(driver) {
   return driver.execute(`return {
@@ -31,16 +21,12 @@ describe('lumora-desktop over a restart', () => {
 
   after(async () => {
     await driver?.quit();
-    try {
-      execFileSync('pkill', ['-x', '-f', `${HOST} --automation`]);
-    } catch {
-      // none left
-    }
+    closeLeftoverHosts(HOST);
   });
 
   it('keeps the language and theme chosen in the window', async () => {
     assert.ok(HOST && fs.existsSync(HOST), 'LUMORA_HOST must name the built host');
-    driver = await openWindow();
+    driver = await openHostWindow(HOST);
     await driver.execute(`localStorage.removeItem('lumora:locale'); localStorage.removeItem('lumora:theme');`);
 
     await driver.click('button[aria-label="语言"]');
@@ -55,7 +41,7 @@ describe('lumora-desktop over a restart', () => {
     assert.equal((await frame(driver)).dark, true);
 
     await driver.quit();
-    driver = await openWindow();
+    driver = await openHostWindow(HOST);
     // The frame may draw a moment after the first screen; give it that moment, then compare
     // what was last seen, so a failure shows what the window came back with.
     const expected = { english: true, dark: true, stored: ['en', 'dark'] };

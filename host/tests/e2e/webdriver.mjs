@@ -1,6 +1,6 @@
 // A small W3C WebDriver client for WebKitWebDriver, enough to drive the real
 // host window: sessions, scripts, navigation and window geometry.
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import net from 'node:net';
 
 function freePort() {
@@ -127,5 +127,24 @@ export class Driver {
     // The browser the driver started inherits the driver's stderr; a window
     // that outlives the driver would otherwise keep this process waiting.
     this.proc.stderr?.destroy();
+  }
+}
+
+/** The host in automation mode, handed back once the page shows its first screen. */
+export async function openHostWindow(host) {
+  const driver = await Driver.start();
+  await driver.newSession(host, ['--automation']);
+  await driver.waitFor(() => driver.execute('return !!document.querySelector("[data-screen]")'), {
+    what: 'the first screen',
+  });
+  return driver;
+}
+
+/** Ends any host started with these arguments that its driver did not close. */
+export function closeLeftoverHosts(host, args = ['--automation']) {
+  try {
+    execFileSync('pkill', ['-x', '-f', [host, ...args].join(' ')]);
+  } catch {
+    // none left
   }
 }

@@ -6,7 +6,7 @@ import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 
-import { Driver } from './webdriver.mjs';
+import { closeLeftoverHosts, openHostWindow } from './webdriver.mjs';
 
 const HOST = process.env.LUMORA_HOST;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -31,11 +31,7 @@ describe('lumora-desktop window operations', () => {
     assert.ok(HOST && fs.existsSync(HOST), 'LUMORA_HOST must name the built host');
     wm = spawn('openbox', ['--sm-disable'], { stdio: 'ignore' });
     await sleep(500);
-    driver = await Driver.start();
-    await driver.newSession(HOST, ['--automation']);
-    await driver.waitFor(() => driver.execute('return !!document.querySelector("[data-screen]")'), {
-      what: 'the first screen',
-    });
+    driver = await openHostWindow(HOST);
     await driver.waitFor(
       () => {
         win = xdotool('search', '--onlyvisible', '--name', '万特利').split('\n')[0];
@@ -47,11 +43,7 @@ describe('lumora-desktop window operations', () => {
 
   after(async () => {
     await driver?.quit();
-    try {
-      execFileSync('pkill', ['-x', '-f', `${HOST} --automation`]);
-    } catch {
-      // already gone
-    }
+    closeLeftoverHosts(HOST);
     wm?.kill();
   });
 
