@@ -39,7 +39,8 @@ const lastDialog = () => dialogProps.mock.lastCall?.[0];
 async function openForm(shopOptions: FakeShop = {}, path = '/buy/d-12') {
   const shop = fakeShop({ products: { 12: { item: standardProduct() } }, ...shopOptions });
   const view = await renderProductPage(path, shop);
-  await screen.findByText('Telegram account');
+  // The heading, not the bare text: in the mobile shell the purchase bar repeats the title.
+  await screen.findByRole('heading', { name: 'Telegram account' });
   return { shop, view };
 }
 
