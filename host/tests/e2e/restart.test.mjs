@@ -27,12 +27,17 @@ describe('lumora-desktop over a restart', () => {
   it('keeps the language and theme chosen in the window', async () => {
     assert.ok(HOST && fs.existsSync(HOST), 'LUMORA_HOST must name the built host');
     driver = await openHostWindow(HOST);
-    await driver.execute(`localStorage.removeItem('lumora:locale'); localStorage.removeItem('lumora:theme');`);
+    // Start from the defaults whatever earlier suites left in the shared data folder.
+    await driver.execute(
+      `localStorage.removeItem('lumora:locale'); localStorage.removeItem('lumora:theme');
+       window.beforeReload = true; location.reload();`,
+    );
+    await driver.waitFor(
+      () => driver.execute('return !window.beforeReload && !!document.querySelector("[data-screen]")'),
+      { what: 'the first screen after the reload' },
+    );
 
     await driver.click('button[aria-label="语言"]');
-    await driver.waitFor(() => driver.execute(`return !!document.querySelector('[role="menuitemradio"][lang="en"]')`), {
-      what: 'the language menu',
-    });
     await driver.click('[role="menuitemradio"][lang="en"]');
     await driver.waitFor(async () => (await frame(driver)).english, { what: 'English' });
     // Automatic → light → dark.

@@ -99,9 +99,12 @@ export class Driver {
     return this.request('POST', this.s('/url'), { url });
   }
 
-  // A real click, with pointer events, on the first element the selector finds.
+  // A real click, with pointer events, on the first element the selector finds, once it is there.
   async click(css) {
-    const found = await this.request('POST', this.s('/element'), { using: 'css selector', value: css });
+    const found = await waitFor(
+      () => this.request('POST', this.s('/element'), { using: 'css selector', value: css }),
+      { what: css },
+    );
     const id = Object.values(found)[0];
     return this.request('POST', this.s(`/element/${id}/click`), {});
   }
