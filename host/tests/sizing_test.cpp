@@ -66,7 +66,6 @@ TEST(SetupHook, NoMonitorKeepsConfiguredSizeAndStillShows) {
     EXPECT_CALL(window, center()).Times(0);
     EXPECT_CALL(window, show()).WillOnce(Return(true));
     run_setup(&window);
-    EXPECT_EQ(kMainWindow.inner_size, (LogicalSize{1280, 800}));
 }
 
 TEST(SetupHook, FailedWindowOperationsDoNotStopShowing) {

@@ -293,19 +293,27 @@ TEST(Hostile, DeepValueIsRefusedOnWriting) {
     EXPECT_THROW(serialize(v), FormatError);
 }
 
-TEST(Hostile, LongChainMadeByEqualitiesNeverCrashes) {
-    // [[[]],[[]],...] with each element's inner array replaced by the next
-    // element: a chain far deeper than any text could nest.
-    constexpr int kLength = 50000;
+// [[[]],[[]],...] with each element's inner array replaced by the next
+// element (all but the link into element `missing_link`, when one is named):
+// a chain far deeper than any text could nest.
+std::string chain_text(int length, int missing_link = -1) {
     std::string text = "{\"json\":[";
-    for (int i = 0; i < kLength; ++i) text += i ? ",[[]]" : "[[]]";
+    for (int i = 0; i < length; ++i) text += i ? ",[[]]" : "[[]]";
     text += "],\"meta\":{\"referentialEqualities\":{";
-    for (int i = 1; i < kLength; ++i) {
-        if (i > 1) text += ',';
+    bool first = true;
+    for (int i = 1; i < length; ++i) {
+        if (i == missing_link) continue;
+        if (!first) text += ',';
+        first = false;
         text += '"' + std::to_string(i) + "\":[\"" + std::to_string(i - 1) + ".0\"]";
     }
     text += "}}}";
-    Value v = deserialize(text);
+    return text;
+}
+
+TEST(Hostile, LongChainMadeByEqualitiesNeverCrashes) {
+    constexpr int kLength = 50000;
+    Value v = deserialize(chain_text(kLength));
     // Element 0 now leads through every other element to the last one's
     // original empty array.
     const Value* link = &v.items()[0];
@@ -315,7 +323,10 @@ TEST(Hostile, LongChainMadeByEqualitiesNeverCrashes) {
         ++length;
     }
     EXPECT_EQ(length, kLength + 1);
-    EXPECT_TRUE(same_graph(v, v));
+    // Comparing never recurses along the chain either: a second reading of
+    // the same text matches it, one with a link left out in the middle does not.
+    EXPECT_TRUE(same_graph(v, deserialize(chain_text(kLength))));
+    EXPECT_FALSE(same_graph(v, deserialize(chain_text(kLength, kLength / 2))));
     EXPECT_THROW(serialize(v), FormatError);          // too deep to write
     EXPECT_THROW(to_json(v), std::invalid_argument);  // and to convert
     // Destroying it here must not recurse once per link.
@@ -342,12 +353,23 @@ TEST(Hostile, LongChainBuiltInCodeIsDestroyedWithoutRecursion) {
     EXPECT_THROW(serialize(chain), FormatError);
 }
 
+// `levels` levels of two references to the same array around [leaf].
+Value sharing_bomb(int levels, int leaf) {
+    Value v = Value::array({leaf});
+    for (int i = 0; i < levels; ++i) v = Value::array({v, v});
+    return v;
+}
+
 TEST(Hostile, SharingBombIsCappedWhenWritten) {
-    // Thirty levels of two references to the same array: 2^30 leaves.
-    Value v = Value::array({1});
-    for (int i = 0; i < 30; ++i) v = Value::array({v, v});
+    // Thirty levels: 2^30 leaves, 31 arrays.
+    const Value v = sharing_bomb(30, 1);
     EXPECT_THROW(serialize(v, 1 << 20), FormatError);
-    EXPECT_TRUE(same_graph(v, v));
+    // Comparing goes node by node, not leaf by leaf: a twin built apart
+    // matches; another leaf, or a top whose two halves are separate arrays,
+    // does not.
+    EXPECT_TRUE(same_graph(v, sharing_bomb(30, 1)));
+    EXPECT_FALSE(same_graph(v, sharing_bomb(30, 2)));
+    EXPECT_FALSE(same_graph(v, Value::array({sharing_bomb(29, 1), sharing_bomb(29, 1)})));
 }
 
 TEST(Reading, PathsThroughACopyFollowItsRepresentative) {

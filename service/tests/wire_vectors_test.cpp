@@ -39,11 +39,9 @@ class VectorFile : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
         const auto path = kDir / GetParam();
+        // Both files are committed; a missing one means the vectors were not written.
         if (!std::filesystem::exists(path)) {
-            GTEST_SKIP() << path << " is not there yet: "
-                         << (std::string(GetParam()) == "ts.json"
-                                 ? "the page's suite writes it (web: npm run vectors)"
-                                 : "vector_writer writes it");
+            FAIL() << path << " is missing: run ./lumora vectors to write both vector files";
         }
         doc_ = nlohmann::json::parse(read_file(path));
         key_ = parse_key(doc_.at("key").get<std::string>());

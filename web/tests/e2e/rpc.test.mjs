@@ -43,12 +43,8 @@ describe('sealed RPC in a real browser', () => {
     await page.waitForSelector('#state:text("ready")');
     const result = await page.evaluate(() => window.probe());
     assert.deepEqual(result.ping, { ok: true, value: true, timeIsDate: true, message: undefined });
-    assert.deepEqual(result.missing, {
-      ok: false,
-      message: result.missing.message,
-      code: 'NOT_FOUND',
-    });
-    assert.ok(result.missing.message.length > 0);
+    // The service's own answer for a procedure it does not have, opened by the page.
+    assert.deepEqual(result.missing, { ok: false, message: '未找到该接口', code: 'NOT_FOUND' });
     assert.equal(requests.length, 1);
     assert.equal(requests[0].method, 'GET');
     assert.match(requests[0].url, /\/rpc\/system\.ping,no\.such\?batch=1&input=/);

@@ -16,9 +16,24 @@ function leaves(node: unknown, prefix = ''): string[] {
   );
 }
 
-function leafValues(node: unknown): unknown[] {
-  if (node === null || typeof node !== 'object' || Array.isArray(node)) return [node];
-  return Object.values(node).flatMap(leafValues);
+/**
+ * Every path down to a single text, lists entered element by element: two tables with the same
+ * paths have the same keys, the same kind of value under each, and lists of the same length.
+ */
+function keyPaths(node: unknown, prefix = ''): string[] {
+  if (node === null || typeof node !== 'object') return [prefix];
+  return Object.entries(node).flatMap(([key, value]) =>
+    keyPaths(value, prefix ? `${prefix}.${key}` : key),
+  );
+}
+
+/** Paths holding no text: blank or missing messages, and empty lists or groups. */
+function emptyMessages(node: unknown, prefix = ''): string[] {
+  if (typeof node === 'string') return node.trim() ? [] : [prefix];
+  if (node === null || typeof node !== 'object') return [prefix];
+  const entries = Object.entries(node);
+  if (entries.length === 0) return [prefix];
+  return entries.flatMap(([key, value]) => emptyMessages(value, prefix ? `${prefix}.${key}` : key));
 }
 
 /** Every formatted message of a table with its path; raw arrays are not formatted. */
@@ -48,10 +63,6 @@ function placeholders(message: string, locale: string): string[] {
   return [...names].sort();
 }
 
-function leafCounts(table: MessageTable): Record<string, number> {
-  return Object.fromEntries(Object.entries(table).map(([ns, tree]) => [ns, leaves(tree).length]));
-}
-
 const tables: [string, MessageTable][] = [
   ['en', en],
   ['ja', ja],
@@ -59,56 +70,65 @@ const tables: [string, MessageTable][] = [
 ];
 const allTables: [string, MessageTable][] = [['zh', zh], ...tables];
 
-// The console's `admin` namespace is not part of these tables yet.
-const NAMESPACE_LEAVES: Record<string, number> = {
-  home: 33,
-  buy: 66,
-  account: 77,
-  order: 47,
-  category: 17,
-  nav: 28,
-  appHeader: 13,
-  appUpdate: 14,
-  download: 27,
-  support: 38,
-  common: 6,
-  footer: 1,
-  lang: 1,
-  meta: 3,
-  notFoundPage: 3,
-};
-
-const BUILTIN_LEAVES: Record<string, number> = {
-  nav: 4,
-  home: 7,
-  product: 4,
-  detail: 12,
-  pay: 39,
-  account: 18,
-  orders: 25,
-  recharge: 11,
-  download: 7,
-  common: 4,
-};
-
 describe('message tables', () => {
   it.each(tables)('%s has exactly the key set of zh', (_code, table) => {
-    expect(leaves(table).sort()).toEqual(leaves(zh).sort());
+    expect(keyPaths(table).sort()).toEqual(keyPaths(zh).sort());
   });
 
   it.each(allTables)('%s has no empty message', (_code, table) => {
-    for (const value of leafValues(table)) {
-      expect(typeof value === 'string' ? value.trim() : value).toBeTruthy();
-    }
+    expect(emptyMessages(table)).toEqual([]);
   });
 
-  it('tells tables apart when a key is missing or extra', () => {
-    const broken = { ...zh, nav: { ...zh.nav, extra: 'x' } };
-    expect(leaves(broken).sort()).not.toEqual(leaves(zh).sort());
+  it.each<[string, (table: Record<string, Record<string, unknown>>) => void]>([
+    ['an extra key', (t) => (t.nav.extra = 'x')],
+    ['a missing key', (t) => delete t.nav.brand],
+    ['a missing namespace', (t) => delete t.footer],
+    ['a list in place of a text', (t) => (t.nav.brand = ['万特利'])],
+    ['a text in place of a list', (t) => (t.home.steps = '选择商品')],
+    ['a shorter list', (t) => (t.home.steps as string[]).pop()],
+    [
+      'an extra key in a list entry',
+      (t) => ((t.category.faq as object[])[0] = { q: 'q', a: 'a', b: 'b' }),
+    ],
+  ])('tells tables apart on %s', (_name, spoil) => {
+    const broken = structuredClone(zh) as Record<string, Record<string, unknown>>;
+    spoil(broken);
+    expect(keyPaths(broken).sort()).not.toEqual(keyPaths(zh).sort());
   });
 
-  it('holds exactly the storefront namespaces with their number of messages', () => {
-    expect(leafCounts(zh)).toEqual(NAMESPACE_LEAVES);
+  it.each<[string, unknown, string[]]>([
+    ['an empty text', { a: { b: '' } }, ['a.b']],
+    ['a blank text', { a: { b: ' \n' } }, ['a.b']],
+    ['an empty list', { a: { b: [] } }, ['a.b']],
+    ['an empty text in a list', { a: { b: ['x', ''] } }, ['a.b.1']],
+    ['an empty group', { a: {} }, ['a']],
+    ['a missing text', { a: { b: null } }, ['a.b']],
+    ['only filled texts', { a: { b: 'x', c: ['y', { q: 'z' }] } }, []],
+  ])('finds %s', (_name, table, expected) => {
+    expect(emptyMessages(table)).toEqual(expected);
+  });
+
+  it('holds exactly the storefront namespaces', () => {
+    // The console's `admin` namespace is not part of these tables yet.
+    expect(Object.keys(zh).sort()).toEqual(
+      [
+        'home',
+        'buy',
+        'account',
+        'order',
+        'category',
+        'nav',
+        'appHeader',
+        'appUpdate',
+        'download',
+        'support',
+        'common',
+        'footer',
+        'lang',
+        'meta',
+        'notFoundPage',
+      ].sort(),
+    );
   });
 
   it.each(allTables)('%s names the brand of its own language', (code, table) => {
@@ -138,11 +158,28 @@ describe('message tables', () => {
 
 describe('built-in layer', () => {
   it('gives Chinese and English the same keys', () => {
-    expect(leaves(builtinMessages.en).sort()).toEqual(leaves(builtinMessages.zh).sort());
+    expect(keyPaths(builtinMessages.en).sort()).toEqual(keyPaths(builtinMessages.zh).sort());
+  });
+
+  it.each(['zh', 'en'] as const)('has no empty message in %s', (code) => {
+    expect(emptyMessages(builtinMessages[code])).toEqual([]);
   });
 
   it('holds the namespaces every language falls back on', () => {
-    expect(leafCounts(builtinMessages.zh)).toEqual(BUILTIN_LEAVES);
+    expect(Object.keys(builtinMessages.zh).sort()).toEqual(
+      [
+        'nav',
+        'home',
+        'product',
+        'detail',
+        'pay',
+        'account',
+        'orders',
+        'recharge',
+        'download',
+        'common',
+      ].sort(),
+    );
   });
 
   it('compiles every English message with the placeholders of the Chinese one', () => {

@@ -2,7 +2,7 @@ import { act, fireEvent, screen, within } from '@testing-library/react';
 import QRCode from 'qrcode';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { toast } from '../../core/toast';
-import { BRANDED_QR_SIZE, makeBrandedQr } from '../../shop/payment/brandedQr';
+import { makeBrandedQr } from '../../shop/payment/brandedQr';
 import {
   PaymentDialog,
   type CryptoPaymentInfo,
@@ -129,15 +129,17 @@ describe('the branded QR', () => {
     vi.spyOn(HTMLCanvasElement.prototype, 'toDataURL').mockReturnValue(LOCAL_QR);
     await expect(makeBrandedQr(LINK)).resolves.toBe(LOCAL_QR);
 
+    // The link needs a 33-module symbol at high correction; with two quiet modules on each side
+    // a module is 440 / 37 ≈ 11.9 px, so the quiet zone is 24 px wide.
     const modules = QRCode.create(LINK, { errorCorrectionLevel: 'H' }).modules;
+    expect(modules.size).toBe(33);
     const dark = modules.data.reduce((sum, bit) => sum + (bit ? 1 : 0), 0);
     const rects = calls.filter(([name]) => name === 'fillRect').map(([, args]) => args as number[]);
-    expect(rects[0]).toEqual([0, 0, BRANDED_QR_SIZE, BRANDED_QR_SIZE]);
+    expect(rects[0]).toEqual([0, 0, 440, 440]);
     expect(rects).toHaveLength(dark + 1);
-    const quiet = Math.round(2 * (BRANDED_QR_SIZE / (modules.size + 4)));
     const corners = rects.slice(1).flatMap(([x, y, w, h]) => [x, y, x + w, y + h]);
-    expect(Math.min(...corners)).toBe(quiet);
-    expect(Math.max(...corners)).toBe(BRANDED_QR_SIZE - quiet);
+    expect(Math.min(...corners)).toBe(24);
+    expect(Math.max(...corners)).toBe(416);
     const colours = calls.filter(([name]) => name.startsWith('set ')).map(([, [v]]) => v);
     expect(colours).toEqual(expect.arrayContaining(['#ffffff', '#17221d', '#ecd7b5']));
   });
@@ -169,7 +171,8 @@ describe('crypto view', () => {
     expect(screen.getByText('$15.50 ≈ 15.5 ETH')).toBeTruthy();
     const qr = await screen.findByTestId('crypto-qr');
     const svg = decodeURIComponent(qr.getAttribute('src')!.split(',')[1]);
-    const expected = await QRCode.toString(`ethereum:TXyzAddress1?value=155${'0'.repeat(17)}`, {
+    // 15.5 ETH in wei: 15.5 × 10^18.
+    const expected = await QRCode.toString('ethereum:TXyzAddress1?value=15500000000000000000', {
       type: 'svg',
       margin: 1,
       width: 256,

@@ -84,10 +84,11 @@ describe('batching', () => {
   it('writes the address as the endpoint, the joined paths, batch=1 and the encoded inputs', async () => {
     const { client, fetch } = clientWith();
     await Promise.all([client.query('a.b', 1), client.query('c.d', 'x')]);
-    const expected = `${ENDPOINT}/a.b,c.d?batch=1&input=${encodeURIComponent(
-      JSON.stringify({ 0: seal(1), 1: seal('x') }),
-    )}`;
-    expect(fetch.mock.calls[0][0]).toBe(expected);
+    // The inputs are {"0":"T:1","1":"T:\"x\""}: the fake seals of 1 and "x", percent-encoded.
+    expect(fetch.mock.calls[0][0]).toBe(
+      'https://shop.example/rpc/a.b,c.d?batch=1&input=' +
+        '%7B%220%22%3A%22T%3A1%22%2C%221%22%3A%22T%3A%5C%22x%5C%22%22%7D',
+    );
   });
 
   it.each([
@@ -254,23 +255,24 @@ describe('answers', () => {
     }
   });
 
-  it.each([
+  it.each<[string, () => unknown, RegExp]>([
     [
       'a body that is not JSON',
       () => new Response('<html>502 Bad Gateway</html>', { status: 502 }),
+      // The JSON parser's own wording, which differs between engines.
+      /^Unexpected token .*JSON/,
     ],
-    ['a network failure', () => new TypeError('Failed to fetch')],
-  ])('rejects every call with the platform’s message on %s', async (_, answer) => {
+    ['a network failure', () => new TypeError('Failed to fetch'), /^Failed to fetch$/],
+  ])('rejects every call with the platform’s message on %s', async (_, answer, expected) => {
     const { client } = clientWith(scriptedFetch(answer));
     const errors = await Promise.all([
       rejection(client.query('a.one', 1)),
       rejection(client.mutation('a.two', 2)),
     ]);
     for (const error of errors) {
-      const cause = error.cause as Error;
-      expect(cause).toBeInstanceOf(Error);
-      expect(error.message).toBe(cause.message);
-      expect(error.message).not.toBe('');
+      expect(error.message).toMatch(expected);
+      expect(error.cause).toBeInstanceOf(Error);
+      expect(error.message).toBe((error.cause as Error).message);
     }
   });
 

@@ -1,6 +1,10 @@
-import { describe, expect, it } from 'vitest';
-import { config } from '../../core/config';
+import { describe, expect, it, vi } from 'vitest';
 import { joinServiceUrl, serviceUrl } from '../../core/rpc/serviceUrl';
+
+// A build whose endpoint sits below a path, so that the plain paths' base is visible.
+vi.mock('../../core/config', () => ({
+  config: { rpcUrl: 'https://shop.example/v2/rpc', sealKey: '', geocodeUrl: '', emojiBase: '' },
+}));
 
 describe('serviceUrl', () => {
   it.each([
@@ -22,6 +26,7 @@ describe('serviceUrl', () => {
   });
 
   it('uses the configured RPC endpoint', () => {
-    expect(serviceUrl('api/presence')).toBe(joinServiceUrl(config.rpcUrl, '/api/presence'));
+    expect(serviceUrl('api/presence')).toBe('https://shop.example/v2/api/presence');
+    expect(serviceUrl('/api/app/version')).toBe('https://shop.example/v2/api/app/version');
   });
 });

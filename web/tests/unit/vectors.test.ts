@@ -45,14 +45,19 @@ function checkFile(file: VectorFile) {
   });
 }
 
+/** A vector file that must be there: both are committed, and a missing one is a failure. */
+function requiredVectorFile(name: string): VectorFile {
+  const path = resolve(VECTOR_DIR, name);
+  if (!existsSync(path)) {
+    throw new Error(`${path} is missing: run ./lumora vectors to write both vector files`);
+  }
+  return readVectorFile(name);
+}
+
 describe('vectors written by this side (ts.json)', () => {
-  checkFile(readVectorFile('ts.json'));
+  checkFile(requiredVectorFile('ts.json'));
 });
 
 describe('vectors written by the service (cpp.json)', () => {
-  if (existsSync(resolve(VECTOR_DIR, 'cpp.json'))) {
-    checkFile(readVectorFile('cpp.json'));
-  } else {
-    it.skip('cpp.json is not there yet: the service writes it with ./lumora vectors', () => {});
-  }
+  checkFile(requiredVectorFile('cpp.json'));
 });
