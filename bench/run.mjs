@@ -7,6 +7,7 @@ import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { parseArgs } from 'node:util';
+import { serviceBench } from './service.mjs';
 
 const { values: opts } = parseArgs({
   options: {
@@ -185,6 +186,7 @@ function catalogueBench() {
 
 assetBench();
 wireBench();
+await serviceBench(opts.build, row);
 sealBenchTs();
 catalogueBench();
 await startupBench();
