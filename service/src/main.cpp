@@ -50,7 +50,9 @@ std::shared_ptr<lumora::shop::OrderRuntime> order_runtime(const lumora::server::
         if (options.demo_settle_seconds > 0) {
             runtime->policy.auto_settle_after_ms = options.demo_settle_seconds * kSecondMs;
         }
-        runtime->policy.fulfil_after_ms = options.demo_fulfil_seconds * kSecondMs;
+        if (options.demo_fulfil_seconds > 0) {
+            runtime->policy.fulfil_after_ms = options.demo_fulfil_seconds * kSecondMs;
+        }
     }
     runtime->customer_for_token = [](lumora::store::Database& db, std::string_view token,
                                      std::int64_t now) -> std::optional<std::int64_t> {

@@ -20,6 +20,8 @@ public:
         shop_.store().with([](store::Database& db) {
             add_product(db, {.id = 1, .title = "Gmail 新号"});
             add_lines(db, {1, std::nullopt}, "acc", 3);
+            add_product(db, {.id = 2, .title = "代注册", .manual = true});
+            add_lines(db, {2, std::nullopt}, "hand", 1);
         });
         server::ServiceConfig config;
         config.key = test_key();
@@ -109,6 +111,29 @@ TEST(OrderHttp, CreatePayAndReadTheCredentials) {
         service.mutate("orders.byOrderId", wire::Value("NOSUCHORDER")).is(wire::Kind::Null));
 }
 
+TEST(OrderHttp, TheDevelopmentPathDeliversAProcessingOrderOnce) {
+    OrderService service(true);
+    const std::string id =
+        service.mutate("orders.create", wechat_request(2, 1)).find("order_id")->as_text();
+    const auto deliver = [&] { return service.post("/api/dev/orders/deliver", {{"orderId", id}}); };
+
+    // Not paid yet, so nothing to deliver.
+    EXPECT_EQ(deliver()->status, 409);
+    const httplib::Result paid = service.post("/api/dev/orders/pay", {{"orderId", id}});
+    ASSERT_TRUE(paid);
+    EXPECT_EQ(nlohmann::json::parse(paid->body).at("fulfill_status"), "processing");
+    EXPECT_EQ(service.mutate("orders.byOrderId", wire::Value(id)).find("kami")->as_text(), "");
+
+    const httplib::Result delivered = deliver();
+    ASSERT_TRUE(delivered);
+    EXPECT_EQ(delivered->status, 200);
+    EXPECT_EQ(nlohmann::json::parse(delivered->body),
+              nlohmann::json({{"ok", true}, {"fulfill_status", "delivered"}}));
+    EXPECT_EQ(service.mutate("orders.byOrderId", wire::Value(id)).find("kami")->as_text(),
+              "hand-1----pw1");
+    EXPECT_EQ(deliver()->status, 409);
+}
+
 TEST(OrderHttp, DevelopmentPathsExistOnlyInADemoRun) {
     OrderService service(false);
     const std::string id =
@@ -117,6 +142,7 @@ TEST(OrderHttp, DevelopmentPathsExistOnlyInADemoRun) {
     const httplib::Result pay = service.post("/api/dev/orders/pay", {{"orderId", id}});
     ASSERT_TRUE(pay);
     EXPECT_EQ(pay->status, 404);
+    EXPECT_EQ(service.post("/api/dev/orders/deliver", {{"orderId", id}})->status, 404);
     EXPECT_EQ(service.client().Get("/api/dev/orders?email=buyer%40example.com")->status, 404);
     const httplib::Result settle = service.post("/api/orders/settle-wx", {{"orderId", id}});
     ASSERT_TRUE(settle);
@@ -154,7 +180,8 @@ class OrderHttpRefusals : public ::testing::TestWithParam<SettleRefusal> {};
 
 TEST_P(OrderHttpRefusals, AnswerAJsonError) {
     OrderService service(true);
-    for (const char* path : {"/api/orders/settle-wx", "/api/dev/orders/pay"}) {
+    for (const char* path :
+         {"/api/orders/settle-wx", "/api/dev/orders/pay", "/api/dev/orders/deliver"}) {
         const httplib::Result result =
             service.client().Post(path, GetParam().body, "application/json");
         ASSERT_TRUE(result);

@@ -71,10 +71,14 @@ describe('lumora-desktop', () => {
 
   it('ignores messages that do not come from its own bridge', async () => {
     // Posting straight to the message channel skips the bridge's token.
-    await driver.execute(
-      `window.webkit.messageHandlers.lumoraBridge.postMessage({ id: 1, operation: 'window:close', args: {} });`,
+    // The host handles messages in order, so once a call through the bridge has come back the
+    // one before it has been dealt with.
+    const version = await driver.executeAsync(
+      `const done = arguments[arguments.length - 1];
+       window.webkit.messageHandlers.lumoraBridge.postMessage({ id: 1, operation: 'window:close', args: {} });
+       window.hostBridge.app.getVersion().then(done, (e) => done(String(e)));`,
     );
-    await new Promise((r) => setTimeout(r, 500));
+    assert.equal(version, '1.7.4');
     assert.equal(await driver.execute('return document.title'), '万特利');
     assert.equal((await driver.windowHandles()).length, 1);
   });

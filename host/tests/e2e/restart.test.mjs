@@ -57,7 +57,7 @@ describe('lumora-desktop over a restart', () => {
           seen = await frame(driver);
           return JSON.stringify(seen) === JSON.stringify(expected);
         },
-        { timeout: 5000, what: 'English and dark' },
+        { what: 'English and dark' },
       )
       .catch(() => {});
     assert.deepEqual(seen, expected);

@@ -15,6 +15,22 @@ function xdotool(...args) {
   return execFileSync('xdotool', args.map(String), { encoding: 'utf8' }).trim();
 }
 
+function rootProperty(name) {
+  try {
+    return execFileSync('xprop', ['-root', name], { encoding: 'utf8' });
+  } catch {
+    return '';
+  }
+}
+
+async function waitUntil(check, what, timeout = 15000) {
+  const end = Date.now() + timeout;
+  while (!check()) {
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await sleep(100);
+  }
+}
+
 /** The X window's position and size as the window manager keeps them. */
 function geometry(win) {
   const out = xdotool('getwindowgeometry', '--shell', win);
@@ -30,7 +46,9 @@ describe('lumora-desktop window operations', () => {
   before(async () => {
     assert.ok(HOST && fs.existsSync(HOST), 'LUMORA_HOST must name the built host');
     wm = spawn('openbox', ['--sm-disable'], { stdio: 'ignore' });
-    await sleep(500);
+    // A window mapped before the manager runs stays unmanaged: wait until openbox has
+    // announced itself on the root window.
+    await waitUntil(() => /window id/.test(rootProperty('_NET_SUPPORTING_WM_CHECK')), 'openbox');
     driver = await openHostWindow(HOST);
     await driver.waitFor(
       () => {

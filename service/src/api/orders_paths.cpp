@@ -89,6 +89,29 @@ void demo_pay(store::Store& store, const shop::OrderRuntime& runtime, const http
     write_json(res, {{"ok", true}, {"status", shop::kPaid}, {"fulfill_status", fulfilment}});
 }
 
+// Stands in for the person who delivers by hand: a processing order is
+// delivered from its reserved stock now (or fails when some went missing).
+void demo_deliver(store::Store& store, const shop::OrderRuntime& runtime,
+                  const httplib::Request& req, httplib::Response& res) {
+    const std::optional<std::string> order_id = order_id_of(req, res);
+    if (!order_id) {
+        return;
+    }
+    const auto [done, order] = store.with([&](store::Database& db) {
+        const bool completed = shop::complete_processing(db, *order_id, runtime.clock());
+        return std::pair{completed, shop::find_order(db, *order_id)};
+    });
+    if (!order) {
+        write_json_error(res, 404, "订单不存在");
+        return;
+    }
+    if (!done) {
+        write_json_error(res, 409, "订单不在处理中");
+        return;
+    }
+    write_json(res, {{"ok", true}, {"fulfill_status", order->fulfill_status.value_or("")}});
+}
+
 // Orders placed with one address, so that a tester can pay the order a page just made.
 void demo_orders(store::Store& store, const httplib::Request& req, httplib::Response& res) {
     const std::string email = req.get_param_value("email");
@@ -140,6 +163,10 @@ void mount_order_paths(httplib::Server& server, store::Store& store,
         server.Post("/api/dev/orders/pay",
                     [&store, runtime](const httplib::Request& req, httplib::Response& res) {
                         demo_pay(store, *runtime, req, res);
+                    });
+        server.Post("/api/dev/orders/deliver",
+                    [&store, runtime](const httplib::Request& req, httplib::Response& res) {
+                        demo_deliver(store, *runtime, req, res);
                     });
         server.Get("/api/dev/orders",
                    [&store](const httplib::Request& req, httplib::Response& res) {

@@ -8,6 +8,10 @@
 //       "fulfill_status"}; only with --demo: stands in for the payment
 //       provider and marks a waiting order paid at once (409 when it is
 //       already paid or has timed out).
+//   POST /api/dev/orders/deliver {"orderId"} → {"ok": true, "fulfill_status"};
+//       only with --demo: stands in for staff and delivers a processing
+//       order now ("delivered", or "failed" when its stock went missing;
+//       409 when the order is not processing).
 #pragma once
 
 #include <memory>

@@ -49,7 +49,8 @@ std::string usage_text() {
            "  --demo-settle-seconds N  with --demo, waiting orders pay themselves after N\n"
            "                        seconds (default 20, 0 never)\n"
            "  --demo-fulfil-seconds N  with --demo, manually delivered orders arrive N seconds\n"
-           "                        after payment (default 5)\n";
+           "                        after payment (default 5, 0 never: staff or the\n"
+           "                        development path deliver them)\n";
 }
 
 bool is_loopback_host(const std::string& host) {

@@ -4,6 +4,8 @@ import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import AxeBuilder from '@axe-core/playwright';
+import assert from 'node:assert/strict';
 import { chromium } from 'playwright-core';
 
 export const ROOT = path.resolve(import.meta.dirname, '../../..');
@@ -129,3 +131,84 @@ export const SCRIPTED_HOST_BRIDGE = `
 export const NOTICE_ALREADY_SEEN = `
   try { localStorage.setItem('lumora_announcement_last_shown', new Date().toDateString()); } catch {}
 `;
+
+/**
+ * What every test window is pinned to, so no verdict follows the machine it runs on: the
+ * browser's language and time zone, the system colour scheme (the desktop shell's automatic
+ * theme follows it), the window size (the desktop grid pages by it) and ordinary motion.
+ */
+export const PINNED_WINDOW = {
+  locale: 'zh-CN',
+  timezoneId: 'Asia/Shanghai',
+  colorScheme: 'light',
+  reducedMotion: 'no-preference',
+  viewport: { width: 1280, height: 800 },
+};
+
+/**
+ * A browser window of the page with today's notice already seen: the desktop client's (its user
+ * agent and a bridge that records calls) or, with `desktop: false`, a plain browser's. `theme`
+ * stores a theme choice before the page starts; the automatic one in a plain browser follows
+ * the clock.
+ */
+export async function newWindow(browser, { desktop = true, theme, ...options } = {}) {
+  const context = await browser.newContext({
+    ...PINNED_WINDOW,
+    ...(desktop ? { userAgent: HOST_USER_AGENT } : {}),
+    ...options,
+  });
+  if (desktop) await context.addInitScript(SCRIPTED_HOST_BRIDGE);
+  await context.addInitScript(NOTICE_ALREADY_SEEN);
+  if (theme) await context.addInitScript((t) => localStorage.setItem('lumora:theme', t), theme);
+  return context;
+}
+
+/**
+ * Waits until what the screen shows has stopped changing: web fonts loaded, no region still
+ * loading (a button may stay busy for as long as its work runs, such as a payment being
+ * watched), and every animation or transition that ends (entrances, fades, rising letters)
+ * finished, on several checks in a row. Endless ones (the ticker, a title's sheen, a spinner)
+ * run on; they move things without fading text.
+ */
+export async function waitForSettledScreen(tab) {
+  await tab.evaluate(() => {
+    window.__lumoraQuietChecks = 0;
+    return document.fonts.ready.then(() => undefined);
+  });
+  await tab.waitForFunction(
+    () => {
+      const moving = document
+        .getAnimations()
+        .some(
+          (a) =>
+            (a.playState === 'running' || a.pending) &&
+            a.effect?.getComputedTiming().endTime !== Infinity,
+        );
+      const busy =
+        moving ||
+        document.fonts.status !== 'loaded' ||
+        document.querySelector('[aria-busy="true"]:not(button)') !== null;
+      window.__lumoraQuietChecks = busy ? 0 : (window.__lumoraQuietChecks ?? 0) + 1;
+      return window.__lumoraQuietChecks >= 3;
+    },
+    undefined,
+    { polling: 100 },
+  );
+}
+
+/**
+ * axe on the settled screen: no serious or critical violation. `include` narrows it to one part
+ * of the page; `label` names the screen in a failure.
+ */
+export async function assertAccessible(tab, { include, label = tab.url() } = {}) {
+  await waitForSettledScreen(tab);
+  let axe = new AxeBuilder({ page: tab });
+  if (include) axe = axe.include(include);
+  const results = await axe.analyze();
+  const bad = results.violations.filter((v) => v.impact === 'serious' || v.impact === 'critical');
+  assert.deepEqual(
+    bad.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`),
+    [],
+    `accessibility of ${label}`,
+  );
+}

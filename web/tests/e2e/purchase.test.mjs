@@ -3,14 +3,12 @@
 // on the order page with the credentials.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import AxeBuilder from '@axe-core/playwright';
 
 import {
-  HOST_USER_AGENT,
-  NOTICE_ALREADY_SEEN,
-  SCRIPTED_HOST_BRIDGE,
   TEST_KEY,
+  assertAccessible,
   launchBrowser,
+  newWindow,
   startService,
   testPage,
 } from './harness.mjs';
@@ -22,12 +20,11 @@ describe('the road of a purchase', () => {
 
   before(async () => {
     page = testPage();
-    // Orders are paid only when a test says so; manual delivery finishes eight seconds later,
-    // long enough for the page to reach the order while it is still processing.
+    // Orders are paid, and orders delivered by hand are delivered, only when a test says so.
     service = await startService({
       webRoot: page.dir,
       keyHex: TEST_KEY,
-      extraArgs: ['--demo-settle-seconds', '0', '--demo-fulfil-seconds', '8'],
+      extraArgs: ['--demo-settle-seconds', '0', '--demo-fulfil-seconds', '0'],
     });
     browser = await launchBrowser();
   });
@@ -39,9 +36,7 @@ describe('the road of a purchase', () => {
   });
 
   async function desktopTab(hash) {
-    const context = await browser.newContext({ userAgent: HOST_USER_AGENT });
-    await context.addInitScript(SCRIPTED_HOST_BRIDGE);
-    await context.addInitScript(NOTICE_ALREADY_SEEN);
+    const context = await newWindow(browser);
     const tab = await context.newPage();
     await tab.goto(`${service.url}/index.html${hash}`);
     await tab.waitForSelector('[data-screen]');
@@ -54,15 +49,19 @@ describe('the road of a purchase', () => {
     return (await res.json()).orders;
   }
 
+  async function devOrderStep(step, orderId) {
+    const res = await fetch(`${service.url}/api/dev/orders/${step}`, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json' },
+      body: JSON.stringify({ orderId }),
+    });
+    assert.equal(res.status, 200, await res.text());
+  }
+
   async function payLatest(email) {
     const [order] = await ordersOf(email);
     assert.ok(order, `an order for ${email}`);
-    const res = await fetch(`${service.url}/api/dev/orders/pay`, {
-      method: 'POST',
-      headers: { 'Content-Type': 'application/json' },
-      body: JSON.stringify({ orderId: order.orderId }),
-    });
-    assert.equal(res.status, 200, await res.text());
+    await devOrderStep('pay', order.orderId);
     return order.orderId;
   }
 
@@ -72,24 +71,15 @@ describe('the road of a purchase', () => {
     await tab.getByRole('dialog').waitFor();
   }
 
-  async function noSeriousViolations(tab) {
-    const results = await new AxeBuilder({ page: tab }).analyze();
-    const bad = results.violations.filter((v) => v.impact === 'serious' || v.impact === 'critical');
-    assert.deepEqual(
-      bad.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`),
-      [],
-    );
-  }
-
   it('buys a product by WeChat Pay and shows the credentials once paid', async () => {
     const email = 'wechat-buyer@example.com';
     const tab = await desktopTab('#/orders/buy/d-1');
-    await noSeriousViolations(tab);
+    await assertAccessible(tab);
     await order(tab, email);
     const dialog = tab.getByRole('dialog');
     // The QR code: drawn by the page from the payment link, or the service's picture.
     await dialog.locator('canvas, img').first().waitFor();
-    await noSeriousViolations(tab);
+    await assertAccessible(tab);
 
     const orderId = await payLatest(email);
     // The watch asks every 3 s; the paid order replaces the page with its detail.
@@ -98,7 +88,7 @@ describe('the road of a purchase', () => {
     const credentials = await tab.locator('textarea').first().inputValue();
     assert.match(credentials, /----/);
     assert.equal(await tab.getByRole('dialog').count(), 0);
-    await noSeriousViolations(tab);
+    await assertAccessible(tab);
   });
 
   it('shows a processing order turn delivered while the page stays open', async () => {
@@ -108,8 +98,9 @@ describe('the road of a purchase', () => {
     const orderId = await payLatest(email);
     await tab.waitForURL(new RegExp(`order_id=${orderId}`), { timeout: 15_000 });
     await tab.getByText('处理中').first().waitFor();
-    // Delivered eight seconds after payment; the page asks again every 3 s.
-    await tab.getByRole('button', { name: '复制卡密' }).waitFor({ timeout: 20_000 });
+    await devOrderStep('deliver', orderId);
+    // The page asks again every 3 s.
+    await tab.getByRole('button', { name: '复制卡密' }).waitFor({ timeout: 15_000 });
     assert.match(await tab.locator('textarea').first().inputValue(), /----/);
   });
 

@@ -3,14 +3,12 @@
 // windows, presence reports, and accessibility of the home frame.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import AxeBuilder from '@axe-core/playwright';
 
 import {
-  HOST_USER_AGENT,
-  NOTICE_ALREADY_SEEN,
-  SCRIPTED_HOST_BRIDGE,
   TEST_KEY,
+  assertAccessible,
   launchBrowser,
+  newWindow,
   startService,
   testPage,
 } from './harness.mjs';
@@ -32,20 +30,8 @@ describe('the page frame', () => {
     page?.remove();
   });
 
-  /** A window of the desktop client: the host's user agent and a bridge that records calls. */
-  async function desktopContext(options = {}) {
-    const context = await browser.newContext({ userAgent: HOST_USER_AGENT, ...options });
-    await context.addInitScript(SCRIPTED_HOST_BRIDGE);
-    await context.addInitScript(NOTICE_ALREADY_SEEN);
-    return context;
-  }
-
-  /** A plain browser window. */
-  async function browserContext(options = {}) {
-    const context = await browser.newContext(options);
-    await context.addInitScript(NOTICE_ALREADY_SEEN);
-    return context;
-  }
+  const desktopContext = (options) => newWindow(browser, options);
+  const browserContext = (options) => newWindow(browser, { desktop: false, ...options });
 
   async function open(context, hash = '#/') {
     const tab = await context.newPage();
@@ -162,20 +148,80 @@ describe('the page frame', () => {
     await context.close();
   });
 
+  /** The product cards on screen, each with what kind of card it is. */
+  const cardsOnScreen = (tab) =>
+    tab.evaluate(() =>
+      [...document.querySelectorAll('[data-pipo-soft]')].map((card) => {
+        const href = card.querySelector('a[href]')?.getAttribute('href') ?? '';
+        const key = href.match(/\/orders\/buy\/([ad]-\d+)/)?.[1];
+        const soldOut = card.querySelector('[data-sold-out]') !== null;
+        const formerPrice = card.querySelector('s') !== null;
+        const title = card.querySelector('[data-card-title]')?.textContent ?? '';
+        const kind = soldOut
+          ? 'sold out'
+          : key?.startsWith('a-')
+            ? 'partner'
+            : formerPrice
+              ? 'variants'
+              : 'standard';
+        return {
+          id: key ?? `sold out: ${title}`,
+          kind: `${kind}${formerPrice ? ', former price' : ''}`,
+        };
+      }),
+    );
+
+  async function showCatalogue(context) {
+    const tab = await open(context);
+    await tab.locator('[data-pipo-soft]').first().waitFor();
+    return tab;
+  }
+
+  /** Every page of the desktop grid, checked with axe; the cards of all pages. */
+  async function checkEveryPage(tab, label) {
+    const cards = [];
+    const pager = tab.getByRole('navigation', { name: '分页' });
+    for (let page = 1; ; page++) {
+      await assertAccessible(tab, { label: `${label}, page ${page}` });
+      cards.push(...(await cardsOnScreen(tab)));
+      const next = pager.getByRole('button', { name: /下一页/ });
+      if ((await pager.count()) === 0 || !(await next.isEnabled())) return cards;
+      const first = await tab.locator('[data-pipo-soft]').first().textContent();
+      await next.click();
+      await tab.waitForFunction(
+        (was) => document.querySelector('[data-pipo-soft]')?.textContent !== was,
+        first,
+      );
+    }
+  }
+
   for (const theme of ['light', 'dark']) {
-    it(`has no serious accessibility violation on the home frame (${theme})`, async () => {
-      const context = await desktopContext();
-      await context.addInitScript((t) => localStorage.setItem('lumora:theme', t), theme);
-      const tab = await open(context);
-      const results = await new AxeBuilder({ page: tab }).analyze();
-      const bad = results.violations.filter(
-        (v) => v.impact === 'serious' || v.impact === 'critical',
-      );
+    it(`has no serious accessibility violation on the home frame, any page or card (${theme})`, async () => {
+      const plain = await browserContext({ theme });
+      const whole = await showCatalogue(plain);
+      await assertAccessible(whole, { label: `the whole grid (${theme}, browser)` });
+      const all = await cardsOnScreen(whole);
+      await plain.close();
+
+      const desktop = await desktopContext({ theme });
+      const paged = await checkEveryPage(await showCatalogue(desktop), `home (${theme}, desktop)`);
+      await desktop.close();
+
+      // The pages together show the whole grid, once each.
       assert.deepEqual(
-        bad.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`),
-        [],
+        paged.map((c) => c.id),
+        all.map((c) => c.id),
       );
-      await context.close();
+      const kinds = new Set(all.map((c) => c.kind));
+      for (const kind of [
+        'standard',
+        'variants, former price',
+        'partner, former price',
+        'sold out',
+        'sold out, former price',
+      ]) {
+        assert.ok(kinds.has(kind), `a ${kind} card among ${[...kinds].join('; ')}`);
+      }
     });
   }
 });
