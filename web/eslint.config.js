@@ -24,7 +24,13 @@ export default tseslint.config(
     },
   },
   {
-    files: ['scripts/**', '*.config.{js,ts}', 'tests/e2e/**/*.{js,mjs}', 'tests/vectors/**'],
+    files: [
+      'scripts/**',
+      'build/**',
+      '*.config.{js,ts}',
+      'tests/e2e/**/*.{js,mjs}',
+      'tests/vectors/**',
+    ],
     languageOptions: { globals: { ...globals.node, ...globals.browser } },
   },
   {

@@ -1,6 +1,7 @@
 import { defineConfig, loadEnv } from 'vite';
 import react from '@vitejs/plugin-react';
 import tailwindcss from '@tailwindcss/vite';
+import { contentSecurityPolicyPlugin } from './build/csp.ts';
 
 // The four build-time settings are taken from LUMORA_* variables (process environment or an
 // untracked .env.local) and compiled in as one constant. Listing them by name keeps any other
@@ -16,14 +17,14 @@ export default defineConfig(({ mode }) => {
   const env = loadEnv(mode, import.meta.dirname, 'LUMORA_');
   const settings = Object.fromEntries(
     Object.entries(SETTINGS).map(([field, name]) => [field, env[name] ?? '']),
-  );
+  ) as Record<keyof typeof SETTINGS, string>;
   return {
     root: import.meta.dirname,
     base: '/',
     // Only the settings above reach the page; nothing else is exposed through import.meta.env.
     envPrefix: 'LUMORA_PUBLIC_',
     define: { __LUMORA_SETTINGS__: JSON.stringify(settings) },
-    plugins: [react(), tailwindcss()],
+    plugins: [react(), tailwindcss(), contentSecurityPolicyPlugin(settings)],
     build: {
       outDir: 'dist',
       emptyOutDir: true,
