@@ -9,14 +9,6 @@
 // Every loop is bounded in count and time; only 127.0.0.1 is ever reached.
 //
 //   service_load --port PORT --key-file FILE
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -36,11 +28,13 @@
 #include <thread>
 #include <vector>
 
+#include "raw_http.hpp"
 #include "wire/seal.hpp"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using lumora::testing::RawConnection;
+using Clock = RawConnection::Clock;
 using Millis = std::chrono::duration<double, std::milli>;
 
 constexpr auto kRequestLimit = std::chrono::seconds(5);
@@ -53,126 +47,6 @@ constexpr int kSlowConnections = 16;
 constexpr int kProbeRequests = 15;
 constexpr auto kTrickleEvery = std::chrono::seconds(2);
 constexpr auto kCrowdedPhaseLimit = std::chrono::seconds(20);
-
-int remaining_ms(Clock::time_point deadline) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return static_cast<int>(std::max<long long>(left, 0));
-}
-
-// One client connection to 127.0.0.1 with blocking-free reads bounded by a
-// deadline.
-class Connection {
-public:
-    Connection(int port, Clock::time_point deadline) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        if (fd_ < 0) {
-            return;
-        }
-        const int on = 1;
-        ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<std::uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
-            connected_ = true;
-            return;
-        }
-        if (errno != EINPROGRESS) {
-            return;
-        }
-        pollfd p{fd_, POLLOUT, 0};
-        int error = 0;
-        socklen_t length = sizeof error;
-        connected_ = ::poll(&p, 1, remaining_ms(deadline)) == 1 &&
-                     ::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
-    }
-    ~Connection() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-    Connection(Connection&&) = delete;
-    Connection& operator=(Connection&&) = delete;
-
-    bool usable() const { return connected_ && !closing_; }
-
-    bool send_all(std::string_view bytes, Clock::time_point deadline) {
-        while (!bytes.empty()) {
-            const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-            if (n > 0) {
-                bytes.remove_prefix(static_cast<std::size_t>(n));
-                continue;
-            }
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-                pollfd p{fd_, POLLOUT, 0};
-                if (::poll(&p, 1, remaining_ms(deadline)) == 1) {
-                    continue;
-                }
-            }
-            return false;
-        }
-        return true;
-    }
-
-    // Reads one whole answer; its status, or 0 when none came by the deadline.
-    int read_response(Clock::time_point deadline) {
-        std::size_t header_end = std::string::npos;
-        while ((header_end = buffer_.find("\r\n\r\n")) == std::string::npos) {
-            if (!fill(deadline)) {
-                return 0;
-            }
-        }
-        const std::string head = lowercase(buffer_.substr(0, header_end));
-        std::size_t length = 0;
-        if (const std::size_t at = head.find("\r\ncontent-length:"); at != std::string::npos) {
-            length = std::strtoull(head.c_str() + at + 17, nullptr, 10);
-        }
-        closing_ = head.find("\r\nconnection: close") != std::string::npos;
-        const std::size_t total = header_end + 4 + length;
-        while (buffer_.size() < total) {
-            if (!fill(deadline)) {
-                return 0;
-            }
-        }
-        buffer_.erase(0, total);
-        return head.starts_with("http/1.1 ") ? std::atoi(head.c_str() + 9) : 0;
-    }
-
-private:
-    static std::string lowercase(std::string text) {
-        std::transform(text.begin(), text.end(), text.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        return text;
-    }
-
-    bool fill(Clock::time_point deadline) {
-        char chunk[65536];
-        for (;;) {
-            const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
-            if (n > 0) {
-                buffer_.append(chunk, static_cast<std::size_t>(n));
-                return true;
-            }
-            if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
-                connected_ = false;
-                return false;
-            }
-            pollfd p{fd_, POLLIN, 0};
-            if (::poll(&p, 1, remaining_ms(deadline)) != 1) {
-                return false;
-            }
-        }
-    }
-
-    int fd_ = -1;
-    bool connected_ = false;
-    bool closing_ = false;
-    std::string buffer_;
-};
 
 struct Samples {
     std::vector<double> ms;
@@ -215,9 +89,10 @@ std::string catalogue_target(const lumora::wire::Key& key) {
 std::optional<double> fresh_request(int port, const std::string& request) {
     const auto start = Clock::now();
     const auto deadline = start + kRequestLimit;
-    Connection connection(port, deadline);
-    if (!connection.usable() || !connection.send_all(request, deadline) ||
-        connection.read_response(deadline) != 200) {
+    RawConnection connection(port, deadline);
+    const std::optional<RawConnection::Answer> answer =
+        connection.send(request, deadline) ? connection.read_answer(deadline) : std::nullopt;
+    if (!answer || answer->status != 200) {
         return std::nullopt;
     }
     return Millis(Clock::now() - start).count();
@@ -236,15 +111,17 @@ Samples run_clients(int port, const std::string& target, int clients, bool keep_
     for (int c = 0; c < clients; ++c) {
         threads.emplace_back([&] {
             Samples mine;
-            std::optional<Connection> connection;
+            std::optional<RawConnection> connection;
             while (Clock::now() < stop && budget.fetch_sub(1) > 0) {
                 const auto start = Clock::now();
                 const auto deadline = start + kRequestLimit;
                 if (!connection || !connection->usable()) {
                     connection.emplace(port, deadline);
                 }
-                const bool ok = connection->usable() && connection->send_all(request, deadline) &&
-                                connection->read_response(deadline) == 200;
+                const std::optional<RawConnection::Answer> answer =
+                    connection->send(request, deadline) ? connection->read_answer(deadline)
+                                                        : std::nullopt;
+                const bool ok = answer && answer->status == 200;
                 if (ok) {
                     mine.ms.push_back(Millis(Clock::now() - start).count());
                 } else {
@@ -292,26 +169,26 @@ nlohmann::json crowded(int port, const std::string& target) {
     const Samples alone = probe(port, request, Clock::now() + kCrowdedPhaseLimit);
 
     const auto setup_deadline = Clock::now() + kRequestLimit;
-    std::vector<std::unique_ptr<Connection>> idle;
+    std::vector<std::unique_ptr<RawConnection>> idle;
     const std::string small = request_text(port, "/api/app/version", false);
     for (int i = 0; i < kIdleConnections; ++i) {
-        idle.push_back(std::make_unique<Connection>(port, setup_deadline));
+        idle.push_back(std::make_unique<RawConnection>(port, setup_deadline));
         // Asked once and never read again: kept alive and idle from the
         // service's side once it has answered.
-        idle.back()->send_all(small, setup_deadline);
+        idle.back()->send(small, setup_deadline);
     }
-    std::vector<std::unique_ptr<Connection>> slow;
+    std::vector<std::unique_ptr<RawConnection>> slow;
     for (int i = 0; i < kSlowConnections; ++i) {
-        slow.push_back(std::make_unique<Connection>(port, setup_deadline));
-        slow.back()->send_all("GET /api/app/version HTTP/1.1\r\n", setup_deadline);
+        slow.push_back(std::make_unique<RawConnection>(port, setup_deadline));
+        slow.back()->send("GET /api/app/version HTTP/1.1\r\n", setup_deadline);
     }
     std::atomic<bool> done = false;
     std::thread trickler([&] {
         const auto stop = Clock::now() + kCrowdedPhaseLimit + kRequestLimit;
         for (int line = 0; !done && Clock::now() < stop; ++line) {
             for (auto& connection : slow) {
-                connection->send_all("X-Trickle-" + std::to_string(line) + ": 1\r\n",
-                                     Clock::now() + std::chrono::milliseconds(100));
+                connection->send("X-Trickle-" + std::to_string(line) + ": 1\r\n",
+                                 Clock::now() + std::chrono::milliseconds(100));
             }
             for (auto waited = Clock::duration::zero(); !done && waited < kTrickleEvery;
                  waited += std::chrono::milliseconds(50)) {

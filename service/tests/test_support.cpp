@@ -165,13 +165,15 @@ ErrorParts error_parts(const wire::Value& error) {
     return parts;
 }
 
-LiveService::LiveService(std::optional<std::filesystem::path> web_root)
+LiveService::LiveService(std::optional<std::filesystem::path> web_root,
+                         const server::ConnectionLimits& limits)
     : store_(std::make_unique<store::Store>(store::Store::open((dir_.path() / "db").string()))) {
     rpc::register_system_procedures(router_);
     procedures_ = register_test_procedures(router_);
     server::ServiceConfig config;
     config.key = test_key();
     config.web_root = std::move(web_root);
+    config.limits = limits;
     service_ = std::make_unique<server::HttpService>(*store_, router_, std::move(config));
     port_ = service_->bind("127.0.0.1", 0);
     thread_ = std::thread([this] { service_->serve(); });

@@ -105,7 +105,8 @@ ErrorParts error_parts(const wire::Value& error);
 // temporary folder.
 class LiveService {
 public:
-    explicit LiveService(std::optional<std::filesystem::path> web_root = std::nullopt);
+    explicit LiveService(std::optional<std::filesystem::path> web_root = std::nullopt,
+                         const server::ConnectionLimits& limits = {});
     ~LiveService();
     LiveService(const LiveService&) = delete;
     LiveService& operator=(const LiveService&) = delete;

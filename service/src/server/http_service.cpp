@@ -10,6 +10,7 @@
 #include "api/reverse_geocode.hpp"
 #include "api/routes.hpp"
 #include "rpc/endpoint.hpp"
+#include "server/http_server.hpp"
 #include "server/page_files.hpp"
 #include "util/log.hpp"
 
@@ -54,7 +55,7 @@ HttpService::HttpService(store::Store& store, const rpc::Router& router, Service
     : store_(store),
       router_(router),
       config_(std::move(config)),
-      server_(std::make_unique<httplib::Server>()),
+      server_(std::make_unique<HttpServer>(config_.limits)),
       cors_({std::string(api::kInAppOrigin)}) {
     if (config_.web_root) {
         config_.web_root = canonical_folder(*config_.web_root);
@@ -90,20 +91,19 @@ void HttpService::install_handlers() {
 
     // Whatever the HTTP layer refused by itself (no route, body or address
     // too long, unreadable request) still gets an answer the caller can read.
-    http.set_error_handler(httplib::Server::HandlerWithResponse(
-        [this](const httplib::Request& req, httplib::Response& res) {
-            if (!res.body.empty()) {
-                return httplib::Server::HandlerResponse::Unhandled;
-            }
-            // Without a path the request line itself was refused (too long, for
-            // example); only the RPC endpoint takes addresses that long.
-            if (req.path.empty() || rpc::is_rpc_path(req.path)) {
-                write_sealed(res, rpc::answer_transport_failure(config_.key, res.status));
-            } else {
-                api::write_json_error(res, res.status, status_text(res.status));
-            }
-            return httplib::Server::HandlerResponse::Handled;
-        }));
+    server_->on_error([this](const httplib::Request& req, httplib::Response& res) {
+        if (!res.body.empty()) {
+            return httplib::Server::HandlerResponse::Unhandled;
+        }
+        // Without a path the request line itself was refused (too long, for
+        // example); only the RPC endpoint takes addresses that long.
+        if (req.path.empty() || rpc::is_rpc_path(req.path)) {
+            write_sealed(res, rpc::answer_transport_failure(config_.key, res.status));
+        } else {
+            api::write_json_error(res, res.status, status_text(res.status));
+        }
+        return httplib::Server::HandlerResponse::Handled;
+    });
 
     http.set_exception_handler(
         [this](const httplib::Request& req, httplib::Response& res, std::exception_ptr error) {
@@ -138,12 +138,7 @@ void HttpService::install_handlers() {
 }
 
 int HttpService::bind(const std::string& host, int port) {
-    int bound = -1;
-    if (port == 0) {
-        bound = server_->bind_to_any_port(host);
-    } else if (server_->bind_to_port(host, port)) {
-        bound = port;
-    }
+    const int bound = server_->bind(host, port);
     if (bound <= 0) {
         throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port));
     }
@@ -177,7 +172,7 @@ void HttpService::stop() {
     while (!server_->is_running() && !finished_) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    server_->stop();
+    server_->stop_serving();
 }
 
 }  // namespace lumora::server

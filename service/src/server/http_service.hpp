@@ -13,12 +13,9 @@
 
 #include "api/cors.hpp"
 #include "rpc/router.hpp"
+#include "server/connection_limits.hpp"
 #include "store/store.hpp"
 #include "wire/seal.hpp"
-
-namespace httplib {
-class Server;
-}
 
 namespace lumora::shop {
 struct OrderRuntime;
@@ -37,7 +34,10 @@ struct ServiceConfig {
     // Mutation batches and JSON bodies; the page's largest request is far
     // below this.
     std::size_t max_body_bytes = std::size_t{4} * 1024 * 1024;
+    ConnectionLimits limits;
 };
+
+class HttpServer;
 
 class HttpService {
 public:
@@ -67,7 +67,7 @@ private:
     store::Store& store_;
     const rpc::Router& router_;
     ServiceConfig config_;
-    std::unique_ptr<httplib::Server> server_;
+    std::unique_ptr<HttpServer> server_;
     api::CorsPolicy cors_;
 
     std::mutex state_mutex_;
