@@ -38,6 +38,8 @@ std::string_view status_text(int status) {
             return "请求体过大";
         case 414:
             return "请求地址过长";
+        case 416:
+            return "请求的范围无法满足";
         default:
             return status < 500 ? "请求错误" : "服务器内部错误";
     }

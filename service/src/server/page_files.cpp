@@ -25,18 +25,43 @@ std::optional<std::string> read_file(const std::filesystem::path& file) {
     return content;
 }
 
-void send(const std::filesystem::path& file, bool immutable, httplib::Response& res) {
+void send(const std::filesystem::path& file, bool immutable, const httplib::Request& req,
+          httplib::Response& res) {
     std::optional<std::string> content = read_file(file);
     if (!content) {
         api::write_not_found(res);
         return;
     }
-    res.status = 200;
-    res.set_content(*content, std::string(content_type_for(file)));
     res.set_header("X-Content-Type-Options", "nosniff");
     // Bundles carry a content hash in their names and never change;
     // index.html names the current ones and must always be asked again.
     res.set_header("Cache-Control", immutable ? "public, max-age=31536000, immutable" : "no-cache");
+    res.set_header("Accept-Ranges", "bytes");
+    // Answers carry no validators, so a conditional range (If-Range) can
+    // never match: the whole file goes out.
+    const RangeAnswer range = req.has_header("If-Range")
+                                  ? RangeAnswer{}
+                                  : answer_range(req.get_header_value("Range"), content->size());
+    const std::string type(content_type_for(file));
+    const std::string size = std::to_string(content->size());
+    switch (range.kind) {
+        case RangeAnswer::Kind::Whole:
+            res.status = 200;
+            res.set_content(*content, type);
+            return;
+        case RangeAnswer::Kind::Part:
+            res.status = 206;
+            res.set_header("Content-Range", "bytes " + std::to_string(range.offset) + "-" +
+                                                std::to_string(range.offset + range.length - 1) +
+                                                "/" + size);
+            res.set_content(content->substr(range.offset, range.length), type);
+            return;
+        case RangeAnswer::Kind::Unsatisfiable:
+            // The body is the error handler's JSON, like any other refusal.
+            res.status = 416;
+            res.set_header("Content-Range", "bytes */" + size);
+            return;
+    }
 }
 
 }  // namespace
@@ -46,13 +71,13 @@ void serve_page_file(const std::filesystem::path& root, const httplib::Request& 
     const WebLookup lookup = resolve_web_path(root, req.path);
     switch (lookup.verdict) {
         case WebVerdict::File:
-            send(lookup.file, req.path.starts_with("/assets/"), res);
+            send(lookup.file, req.path.starts_with("/assets/"), req, res);
             return;
         case WebVerdict::Fallback: {
             // The same checks as a request for "/" itself.
             const WebLookup index = resolve_web_path(root, "/");
             if (index.verdict == WebVerdict::File) {
-                send(index.file, false, res);
+                send(index.file, false, req, res);
             } else {
                 api::write_not_found(res);
             }

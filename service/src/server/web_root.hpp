@@ -4,6 +4,7 @@
 // folder are ever read.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string_view>
 
@@ -27,5 +28,18 @@ WebLookup resolve_web_path(const std::filesystem::path& root, std::string_view r
 
 // Content type by file extension; application/octet-stream when unknown.
 std::string_view content_type_for(const std::filesystem::path& file);
+
+// What to send for a Range field on a file of `size` bytes. At most one part
+// is ever sent: a field asking for several (however they overlap) is refused
+// rather than assembled, as is a part that starts past the end or is
+// written wrongly. A range unit other than bytes is not ours to refuse: the
+// whole file goes out.
+struct RangeAnswer {
+    enum class Kind { Whole, Part, Unsatisfiable };
+    Kind kind = Kind::Whole;
+    std::size_t offset = 0;
+    std::size_t length = 0;
+};
+RangeAnswer answer_range(std::string_view range_field, std::size_t size);
 
 }  // namespace lumora::server
