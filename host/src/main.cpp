@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
         }
     }
     try {
-        auto shell = lumora::shell::make_platform_shell(&argc, &argv);
+        auto shell = lumora::shell::make_platform_shell(&argc, &argv, options);
         return lumora::app::run_application(*shell, options);
     } catch (const std::exception& e) {
         std::cerr << lumora::app::fatal_message(e.what()) << std::endl;

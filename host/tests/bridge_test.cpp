@@ -66,40 +66,87 @@ INSTANTIATE_TEST_SUITE_P(
                        "command:install_update",
                        Decision::RefuseSource}));
 
+using shell::FrameKind;
+using shell::NavigationKind;
+
 struct NavigationCase {
     std::string uri;
-    bool main_frame;
-    bool new_window;
+    FrameKind frame;
+    NavigationKind kind;
+    bool gesture;
     NavigationAction expected;
     friend void PrintTo(const NavigationCase& c, std::ostream* os) {
-        *os << c.uri << (c.main_frame ? " main" : " sub") << (c.new_window ? " new-window" : "");
+        static constexpr const char* kFrames[] = {"main", "sub", "unknown frame"};
+        *os << c.uri << " " << kFrames[static_cast<int>(c.frame)]
+            << (c.kind == NavigationKind::NewWindow ? " new-window" : "")
+            << (c.gesture ? " clicked" : " unasked");
     }
 };
 
 class Navigation : public ::testing::TestWithParam<NavigationCase> {};
 
-TEST_P(Navigation, KeepsTheMainFrameOnTheAppOrigin) {
+TEST_P(Navigation, KeepsEveryFrameOnTheAppOriginAndOpensOnlyWhatTheUserClicked) {
     const auto& c = GetParam();
-    EXPECT_EQ(classify_navigation(c.uri, c.main_frame, c.new_window), c.expected) << c.uri;
+    EXPECT_EQ(classify_navigation({c.uri, c.kind, c.frame, c.gesture}), c.expected);
 }
+
+constexpr auto kLoad = NavigationKind::Load;
+constexpr auto kNewWindow = NavigationKind::NewWindow;
+constexpr auto kAllow = NavigationAction::Allow;
+constexpr auto kOpen = NavigationAction::OpenExternal;
+constexpr auto kBlock = NavigationAction::Block;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Navigation,
     ::testing::Values(
-        NavigationCase{"lumora://app/index.html", true, false, NavigationAction::Allow},
-        NavigationCase{"lumora://app/index.html#/orders", true, false, NavigationAction::Allow},
-        NavigationCase{"lumora://app", true, false, NavigationAction::Allow},
-        NavigationCase{"lumora://application/index.html", true, false, NavigationAction::Block},
-        NavigationCase{"https://example.com/", true, false, NavigationAction::OpenExternal},
-        NavigationCase{"HTTP://example.com/", true, false, NavigationAction::OpenExternal},
-        NavigationCase{"mailto:help@example.com", true, false, NavigationAction::OpenExternal},
-        NavigationCase{"file:///etc/passwd", true, false, NavigationAction::Block},
-        NavigationCase{"javascript:alert(1)", true, false, NavigationAction::Block},
-        NavigationCase{"about:blank", true, false, NavigationAction::Block},
-        NavigationCase{"https://example.com/", true, true, NavigationAction::OpenExternal},
-        NavigationCase{"lumora://app/index.html", true, true, NavigationAction::Block},
-        NavigationCase{"weixin://pay", true, true, NavigationAction::Block},
-        NavigationCase{"https://maps.example/embed", false, false, NavigationAction::Allow}));
+        NavigationCase{"lumora://app/index.html", FrameKind::Main, kLoad, false, kAllow},
+        NavigationCase{"lumora://app/index.html#/orders", FrameKind::Unknown, kLoad, false, kAllow},
+        NavigationCase{"lumora://app", FrameKind::Sub, kLoad, false, kAllow},
+        NavigationCase{"lumora://application/index.html", FrameKind::Main, kLoad, true, kBlock},
+        // A link the user clicked goes to the browser; the same address loaded by a script,
+        // a refresh, an object or a frame goes nowhere.
+        NavigationCase{"https://example.com/", FrameKind::Main, kLoad, true, kOpen},
+        NavigationCase{"HTTP://example.com/", FrameKind::Unknown, kLoad, true, kOpen},
+        NavigationCase{"https://example.com/", FrameKind::Main, kLoad, false, kBlock},
+        NavigationCase{"https://example.com/", FrameKind::Unknown, kLoad, false, kBlock},
+        NavigationCase{"https://maps.example/embed", FrameKind::Sub, kLoad, false, kBlock},
+        NavigationCase{"https://example.com/", FrameKind::Sub, kLoad, true, kBlock},
+        NavigationCase{"mailto:help@example.com", FrameKind::Main, kLoad, true, kOpen},
+        NavigationCase{"mailto:?body=hi", FrameKind::Main, kLoad, true, kBlock},
+        NavigationCase{"file:///etc/passwd", FrameKind::Main, kLoad, true, kBlock},
+        NavigationCase{"javascript:alert(1)", FrameKind::Main, kLoad, true, kBlock},
+        NavigationCase{"weixin://pay", FrameKind::Main, kLoad, true, kBlock},
+        NavigationCase{"about:blank", FrameKind::Main, kLoad, false, kBlock},
+        NavigationCase{"about:blank", FrameKind::Unknown, kLoad, false, kBlock},
+        NavigationCase{"about:srcdoc", FrameKind::Sub, kLoad, false, kAllow},
+        NavigationCase{"https://example.com/", FrameKind::Main, kNewWindow, true, kOpen},
+        NavigationCase{"https://example.com/", FrameKind::Main, kNewWindow, false, kBlock},
+        NavigationCase{"lumora://app/index.html", FrameKind::Main, kNewWindow, true, kBlock},
+        NavigationCase{"weixin://pay", FrameKind::Main, kNewWindow, true, kBlock}));
+
+struct AddressCase {
+    std::string uri;
+    std::optional<std::string> expected;
+};
+
+class ExternalAddress : public ::testing::TestWithParam<AddressCase> {};
+
+TEST_P(ExternalAddress, HandsOnOnlyWebAddressesAndBareMailAddresses) {
+    EXPECT_EQ(external_address(GetParam().uri), GetParam().expected) << GetParam().uri;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ExternalAddress,
+    ::testing::Values(AddressCase{"https://example.com/a?b=1#c", "https://example.com/a?b=1#c"},
+                      AddressCase{"Http://example.com/", "Http://example.com/"},
+                      AddressCase{"mailto:a@example.com", "mailto:a@example.com"},
+                      AddressCase{"mailto:a@example.com?attach=/home/user/.ssh/id_rsa",
+                                  "mailto:a@example.com"},
+                      AddressCase{"mailto:a@example.com#x", "mailto:a@example.com"},
+                      AddressCase{"mailto:?subject=x", std::nullopt},
+                      AddressCase{"file:///etc/passwd", std::nullopt},
+                      AddressCase{"lumora://app/", std::nullopt},
+                      AddressCase{"no scheme", std::nullopt}));
 
 class FakeShell : public shell::Shell {
 public:
@@ -114,7 +161,6 @@ public:
     MOCK_METHOD(void, on_message, (const std::string&, shell::MessageHandler), (override));
     MOCK_METHOD(void, on_navigation, (shell::NavigationHandler), (override));
     MOCK_METHOD(void, load, (const std::string&), (override));
-    MOCK_METHOD(void, evaluate_script, (const std::string&), (override));
     MOCK_METHOD(void, open_external, (const std::string&), (override));
     void post_to_ui(std::function<void()> fn) override { fn(); }
     MOCK_METHOD(int, run, (), (override));
@@ -142,13 +188,30 @@ using ::testing::_;
 using ::testing::HasSubstr;
 using ::testing::Return;
 
+// One call as the bridge writes it.
+std::string call(const std::string& operation, const std::string& args = "{}",
+                 const std::string& token = "tok") {
+    return R"({"operation":")" + operation + R"(","args":)" + args + R"(,"token":")" + token +
+           R"("})";
+}
+
 class DispatcherTest : public ::testing::Test {
 protected:
-    shell::PageMessage message(const std::string& operation, const std::string& token = "tok",
-                               const std::string& args = "{}") {
-        return {"lumora://app", "main", true,
-                R"({"id":7,"operation":")" + operation + R"(","args":)" + args + R"(,"token":")" +
-                    token + R"("})"};
+    // Handles one message from the page's own top frame; the answers it got, parsed.
+    std::vector<nlohmann::json> send(std::optional<std::string> text,
+                                     const std::string& origin = "lumora://app") {
+        std::vector<nlohmann::json> answers;
+        dispatcher.handle({origin, "main", true, std::move(text)}, [&answers](std::string json) {
+            answers.push_back(nlohmann::json::parse(json));
+        });
+        return answers;
+    }
+
+    static nlohmann::json ok(nlohmann::json value = nullptr) {
+        return {{"ok", true}, {"value", std::move(value)}};
+    }
+    static nlohmann::json error(const std::string& message) {
+        return {{"ok", false}, {"error", message}};
     }
 
     ::testing::StrictMock<FakeShell> shell;
@@ -162,56 +225,121 @@ protected:
 };
 
 TEST_F(DispatcherTest, InstallUpdateIsRoutedToItsHandler) {
-    EXPECT_CALL(shell,
-                evaluate_script("window.hostInternals&&window.hostInternals.settle(7,true,null);"));
-    dispatcher.handle(message("command:install_update", "tok", R"({"url":"https://x/y.dmg"})"));
+    EXPECT_EQ(send(call("command:install_update", R"({"url":"https://x/y.dmg"})")),
+              std::vector{ok()});
     EXPECT_EQ(install_calls, 1);
     EXPECT_EQ(install_args["url"], "https://x/y.dmg");
 }
 
 TEST_F(DispatcherTest, OtherCommandsAreRejectedWithoutEffect) {
-    EXPECT_CALL(shell, evaluate_script(HasSubstr("settle(7,false,\"未知命令\")")));
-    dispatcher.handle(message("command:install_updates"));
+    EXPECT_EQ(send(call("command:install_updates")), std::vector{error("未知命令")});
     EXPECT_EQ(install_calls, 0);
 }
 
-TEST_F(DispatcherTest, CallsWithoutThisRunsTokenAreRefused) {
-    EXPECT_CALL(shell, evaluate_script(HasSubstr("settle(7,false,"))).Times(2);
+TEST_F(DispatcherTest, CallsWithoutThisRunsTokenOrFromAnotherOriginAreRefused) {
     EXPECT_CALL(shell, close()).Times(0);
-    dispatcher.handle(message("window:close", "forged"));
-    dispatcher.handle({"lumora://app", "main", true, R"({"id":7,"operation":"window:close"})"});
-    EXPECT_EQ(install_calls, 0);
-}
-
-TEST_F(DispatcherTest, CallsFromAnotherOriginAreRefused) {
-    EXPECT_CALL(shell, evaluate_script(HasSubstr("settle(7,false,")));
-    EXPECT_CALL(shell, minimize()).Times(0);
-    auto m = message("window:minimize");
-    m.origin = "https://example.com";
-    dispatcher.handle(m);
+    const auto refused = std::vector{error("调用被拒绝:来源不是应用页面")};
+    EXPECT_EQ(send(call("window:close", "{}", "forged")), refused);
+    EXPECT_EQ(send(R"({"operation":"window:close"})"), refused);
+    EXPECT_EQ(send(call("window:close"), "https://example.com"), refused);
 }
 
 TEST_F(DispatcherTest, WindowActionsAndQueriesReachTheShell) {
     EXPECT_CALL(shell, minimize());
     EXPECT_CALL(shell, is_maximized()).WillOnce(Return(true));
-    EXPECT_CALL(shell,
-                evaluate_script("window.hostInternals&&window.hostInternals.settle(7,true,null);"));
-    EXPECT_CALL(shell,
-                evaluate_script("window.hostInternals&&window.hostInternals.settle(7,true,true);"));
-    EXPECT_CALL(shell, evaluate_script(
-                           "window.hostInternals&&window.hostInternals.settle(7,true,\"1.7.4\");"));
-    dispatcher.handle(message("window:minimize"));
-    dispatcher.handle(message("window:is_maximized"));
-    dispatcher.handle(message("app:version"));
+    EXPECT_EQ(send(call("window:minimize")), std::vector{ok()});
+    EXPECT_EQ(send(call("window:is_maximized")), std::vector{ok(true)});
+    EXPECT_EQ(send(call("app:version")), std::vector{ok("1.7.4")});
 }
 
-TEST_F(DispatcherTest, MalformedMessagesAreDroppedOrRejected) {
-    // Not JSON, no id: nothing to settle, nothing happens.
-    dispatcher.handle({"lumora://app", "main", true, "not json"});
-    dispatcher.handle({"lumora://app", "main", true, R"({"operation":"window:close"})"});
-    // An id but no operation: the caller learns it failed.
-    EXPECT_CALL(shell, evaluate_script(HasSubstr("settle(3,false,")));
-    dispatcher.handle({"lumora://app", "main", true, R"({"id":3,"operation":42})"});
+struct MalformedCase {
+    std::string name;
+    std::optional<std::string> text;
+    std::string error;
+};
+
+void PrintTo(const MalformedCase& c, std::ostream* os) { *os << c.name; }
+
+class DispatcherMalformed : public DispatcherTest,
+                            public ::testing::WithParamInterface<MalformedCase> {};
+
+// Whatever arrives, the caller hears back exactly once and the host goes on.
+TEST_P(DispatcherMalformed, AnswersWithAnErrorOnce) {
+    EXPECT_CALL(shell, close()).Times(0);
+    EXPECT_EQ(send(GetParam().text), std::vector{error(GetParam().error)});
+    EXPECT_EQ(install_calls, 0);
+}
+
+std::string nested(int depth) {
+    return std::string(static_cast<std::size_t>(depth), '[') +
+           std::string(static_cast<std::size_t>(depth), ']');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DispatcherMalformed,
+    ::testing::Values(
+        MalformedCase{"NotText", std::nullopt, "调用格式错误"},
+        MalformedCase{"NotJson", "not json", "调用格式错误"},
+        MalformedCase{"NotAnObject", "[1,2]", "调用格式错误"},
+        MalformedCase{"OperationMissing", R"({"token":"tok"})", "调用格式错误"},
+        MalformedCase{"OperationNotText", R"({"operation":42,"token":"tok"})", "调用格式错误"},
+        MalformedCase{"LoneSurrogate", R"({"operation":"app:version\ud800","token":"tok"})",
+                      "调用格式错误"},
+        MalformedCase{"BrokenUtf8", "{\"operation\":\"app:\xff\",\"token\":\"tok\"}",
+                      "调用格式错误"},
+        MalformedCase{
+            "Oversized",
+            call("event:emit", R"({"event":")" + std::string(kMaxMessageBytes, 'x') + R"("})"),
+            "调用参数过大"},
+        MalformedCase{"DeeplyNested", call("app:version", nested(20000)), "调用格式错误"},
+        MalformedCase{"EmitWithANumberForName", call("event:emit", R"({"event":42,"payload":"x"})"),
+                      "缺少事件名称"},
+        MalformedCase{"EmitToWithoutName", call("event:emit_to", R"({"x":1})"), "缺少事件名称"},
+        MalformedCase{"ListenWithAnObjectForName", call("event:listen", R"({"event":{"a":1}})"),
+                      "缺少事件名称"},
+        MalformedCase{"EmitOfAHostEvent", call("event:emit", R"({"event":"update-progress"})"),
+                      "页面不能发送宿主事件: update-progress"},
+        MalformedCase{"UnknownOperation", call("window:set_title"), "调用被拒绝:该操作未获授权"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(DispatcherTest, HostEventsReachTheBridgesWaitInOrder) {
+    std::vector<nlohmann::json> answers;
+    const auto wait = [&] {
+        dispatcher.handle(
+            {"lumora://app", "main", true, call("event:next")},
+            [&answers](std::string json) { answers.push_back(nlohmann::json::parse(json)); });
+    };
+    dispatcher.emit("update-progress", {{"downloaded", 1}});
+    dispatcher.emit("update-progress", {{"downloaded", 2}});
+    wait();  // what came while nobody waited arrives at once, oldest first
+    ASSERT_EQ(answers.size(), 1U);
+    EXPECT_EQ(answers[0], ok(nlohmann::json::array(
+                              {{{"event", "update-progress"}, {"payload", {{"downloaded", 1}}}},
+                               {{"event", "update-progress"}, {"payload", {{"downloaded", 2}}}}})));
+
+    wait();  // nothing yet: the wait stays open
+    EXPECT_EQ(answers.size(), 1U);
+    wait();  // a newer wait (a reloaded page) takes over; the old one is let go empty
+    ASSERT_EQ(answers.size(), 2U);
+    EXPECT_EQ(answers[1], ok(nlohmann::json::array()));
+    dispatcher.emit("update-progress", nullptr);
+    ASSERT_EQ(answers.size(), 3U);
+    EXPECT_EQ(answers[2],
+              ok(nlohmann::json::array({{{"event", "update-progress"}, {"payload", nullptr}}})));
+}
+
+TEST_F(DispatcherTest, EventsQueuedWhileNobodyWaitsAreBounded) {
+    for (std::size_t i = 0; i < kMaxQueuedEvents + 10; ++i) dispatcher.emit("update-progress", i);
+    const std::vector<nlohmann::json> answers = send(call("event:next"));
+    ASSERT_EQ(answers.size(), 1U);
+    const nlohmann::json& events = answers[0]["value"];
+    ASSERT_EQ(events.size(), kMaxQueuedEvents);
+    EXPECT_EQ(events.front()["payload"], 10);  // the oldest went first
+}
+
+TEST_F(DispatcherTest, AFaultInACallAnswersTheCallerAndSparesTheHost) {
+    EXPECT_CALL(shell, title()).WillOnce(::testing::Throw(std::runtime_error("gone")));
+    EXPECT_EQ(send(call("window:title")), std::vector{error("宿主处理调用时出错")});
 }
 
 TEST(Scripts, TokenAndVersionAreEmbeddedAsJsonStrings) {

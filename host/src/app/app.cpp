@@ -63,24 +63,25 @@ int run_application(shell::Shell& shell, const shell::ShellOptions& options) {
     shell.add_init_script(bridge::drag_region_script(/*release_at_press_point=*/true));
 
     bridge::Dispatcher dispatcher(shell, token, update::make_install_update_handler(shell));
-    shell.on_message(bridge::kMessageHandlerName, [&dispatcher](const shell::PageMessage& message) {
-        dispatcher.handle(message);
+    shell.on_message(bridge::kMessageHandlerName, [&dispatcher](const shell::PageMessage& message,
+                                                                const shell::AnswerPage& answer) {
+        dispatcher.handle(message, answer);
     });
 
-    shell.on_navigation(
-        [&shell](const std::string& uri, bool main_frame, shell::NavigationKind kind) {
-            switch (bridge::classify_navigation(uri, main_frame,
-                                                kind == shell::NavigationKind::NewWindow)) {
-                case bridge::NavigationAction::Allow:
-                    return true;
-                case bridge::NavigationAction::OpenExternal:
-                    shell.open_external(uri);
-                    return false;
-                case bridge::NavigationAction::Block:
-                    return false;
-            }
-            return false;
-        });
+    shell.on_navigation([&shell](const shell::NavigationRequest& request) {
+        switch (bridge::classify_navigation(request)) {
+            case bridge::NavigationAction::Allow:
+                return true;
+            case bridge::NavigationAction::OpenExternal:
+                if (auto address = bridge::external_address(request.uri)) {
+                    shell.open_external(*address);
+                }
+                return false;
+            case bridge::NavigationAction::Block:
+                return false;
+        }
+        return false;
+    });
 
     shell.load(std::string(kAppOrigin) + "/" + std::string(kMainWindow.address));
     run_setup(&shell);

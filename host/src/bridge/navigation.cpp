@@ -26,16 +26,29 @@ bool on_app_origin(std::string_view uri) {
 
 }  // namespace
 
-NavigationAction classify_navigation(std::string_view uri, bool main_frame, bool new_window) {
+std::optional<std::string> external_address(std::string_view uri) {
     const std::string scheme = lower_scheme(uri);
-    const bool web = scheme == "http" || scheme == "https" || scheme == "mailto";
-    if (new_window) return web ? NavigationAction::OpenExternal : NavigationAction::Block;
-    if (on_app_origin(uri)) return NavigationAction::Allow;
-    if (uri == "about:blank" || uri.starts_with("about:srcdoc")) {
-        return main_frame ? NavigationAction::Block : NavigationAction::Allow;
+    if (scheme == "http" || scheme == "https") return std::string(uri);
+    if (scheme == "mailto") {
+        const std::string_view to = uri.substr(0, uri.find_first_of("?#"));
+        if (to.size() > scheme.size() + 1) return std::string(to);
     }
-    if (!main_frame) return NavigationAction::Allow;  // an embedded frame's own content
-    return web ? NavigationAction::OpenExternal : NavigationAction::Block;
+    return std::nullopt;
+}
+
+NavigationAction classify_navigation(const shell::NavigationRequest& request) {
+    const std::string_view uri = request.uri;
+    const bool frame_is_sub = request.frame == shell::FrameKind::Sub;
+    const bool may_open = request.user_gesture && !frame_is_sub && external_address(uri);
+    if (request.kind == shell::NavigationKind::NewWindow) {
+        return may_open ? NavigationAction::OpenExternal : NavigationAction::Block;
+    }
+    if (on_app_origin(uri)) return NavigationAction::Allow;
+    // An embedded frame may start blank; the main frame never goes there.
+    if (uri == "about:blank" || uri.starts_with("about:srcdoc")) {
+        return frame_is_sub ? NavigationAction::Allow : NavigationAction::Block;
+    }
+    return may_open ? NavigationAction::OpenExternal : NavigationAction::Block;
 }
 
 }  // namespace lumora::bridge

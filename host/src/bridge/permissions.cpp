@@ -21,7 +21,8 @@ const std::array<Grant, 10> kGrants{{
     {"app",
      {"version", "name", "identifier", "bundle_type", "shell_version", "register_listener",
       "remove_listener", "supports_multiple_windows"}},
-    {"event", {"listen", "unlisten", "emit", "emit_to"}},
+    // "next" is the bridge's own standing wait for host events.
+    {"event", {"listen", "unlisten", "emit", "emit_to", "next"}},
     {"window",
      {// queries
       "get_all_windows", "scale_factor", "inner_position", "outer_position", "inner_size",

@@ -6,45 +6,113 @@ namespace lumora::bridge {
 
 namespace {
 
+// Calls travel as JSON text through a script message handler that answers
+// each message (a promise the host settles). Everything the bridge relies on
+// is taken before any page script runs, and the token only ever meets
+// primitive string concatenation, so a page that swaps a built-in cannot
+// watch the token go by or hand the bridge an answer of its own.
 constexpr const char* kBridgeTemplate = R"JS((function () {
   "use strict";
   if (window.hostBridge) return;
-  var channel = window.webkit && window.webkit.messageHandlers &&
-    window.webkit.messageHandlers.lumoraBridge;
+  var handlers = window.webkit && window.webkit.messageHandlers;
+  var channel = handlers && handlers.lumoraBridge;
   if (!channel) return;
   var TOKEN = __TOKEN__;
   var VERSION = __VERSION__;
-  var pending = new Map();
-  var nextId = 1;
-  var listeners = new Map();
-  var nextListener = 1;
+  var post = channel.postMessage;
+  var apply = Reflect.apply;
+  var stringify = JSON.stringify;
+  var then = Promise.prototype.then;
+  var PromiseCtor = Promise;
+  var freeze = Object.freeze;
+  var defineProperty = Object.defineProperty;
+  var MapCtor = Map;
+  var mapGet = Map.prototype.get;
+  var mapSet = Map.prototype.set;
+  var mapDelete = Map.prototype.delete;
+  var mapValues = Map.prototype.values;
+  var arrayFrom = Array.from;
+  var forEach = Array.prototype.forEach;
+  var logError = console.error;
+
+  function failure(err) {
+    return typeof err === "string" ? err : String(err && err.message ? err.message : err);
+  }
+
+  function rejected(message) {
+    return new PromiseCtor(function (resolve, reject) { reject(message); });
+  }
 
   function call(operation, args) {
-    return new Promise(function (resolve, reject) {
-      var id = nextId++;
-      pending.set(id, { resolve: resolve, reject: reject });
+    return new PromiseCtor(function (resolve, reject) {
+      var text;
       try {
-        channel.postMessage({ id: id, operation: operation, args: args || {}, token: TOKEN });
+        var argsText = args === undefined ? "{}" : stringify(args);
+        text = '{"operation":' + stringify(String(operation)) + ',"token":"' + TOKEN +
+          '","args":' + (argsText === undefined ? "{}" : argsText) + "}";
       } catch (err) {
-        pending.delete(id);
-        reject(String(err && err.message ? err.message : err));
+        reject("调用参数无法发送: " + failure(err));
+        return;
       }
+      var answered;
+      try {
+        answered = apply(post, channel, [text]);
+      } catch (err) {
+        reject(failure(err));
+        return;
+      }
+      apply(then, answered, [function (answer) {
+        if (answer === null || typeof answer !== "object") reject("宿主未应答");
+        else if (answer.ok === true) resolve(answer.value);
+        else reject(typeof answer.error === "string" ? answer.error : "宿主未应答");
+      }, function (err) { reject(failure(err)); }]);
     });
+  }
+
+  var listeners = new MapCtor();
+  var nextListener = 1;
+
+  function deliver(event, payload) {
+    var set = apply(mapGet, listeners, [event]);
+    if (!set) return;
+    apply(forEach, arrayFrom(apply(mapValues, set, [])), [function (handler) {
+      try { handler({ event: event, payload: payload }); } catch (err) { apply(logError, console, [err]); }
+    }]);
+  }
+
+  // One wait stays open for the host's events; each answer carries those that came since.
+  function waitForHostEvents() {
+    apply(then, call("event:next", {}), [function (events) {
+      for (var i = 0; events && i < events.length; i++) deliver(events[i].event, events[i].payload);
+      waitForHostEvents();
+    }, function () {}]);
   }
 
   function listen(event, handler) {
     if (typeof event !== "string" || typeof handler !== "function") {
-      return Promise.reject("event.listen 需要事件名称和处理函数");
+      return rejected("event.listen 需要事件名称和处理函数");
     }
     var id = nextListener++;
-    if (!listeners.has(event)) listeners.set(event, new Map());
-    listeners.get(event).set(id, handler);
-    return call("event:listen", { event: event }).then(function () {
+    if (!apply(mapGet, listeners, [event])) apply(mapSet, listeners, [event, new MapCtor()]);
+    apply(mapSet, apply(mapGet, listeners, [event]), [id, handler]);
+    return apply(then, call("event:listen", { event: event }), [function () {
       return function unlisten() {
-        var set = listeners.get(event);
-        if (set && set.delete(id)) call("event:unlisten", { event: event }).catch(function () {});
+        var set = apply(mapGet, listeners, [event]);
+        if (set && apply(mapDelete, set, [id])) {
+          apply(then, call("event:unlisten", { event: event }), [undefined, function () {}]);
+        }
       };
-    });
+    }]);
+  }
+
+  // A page's own events go to its own listeners once the host has agreed to
+  // the name; names the host sends itself are refused there.
+  function emit(operation, event, payload) {
+    if (typeof event !== "string") return rejected("事件名称无效");
+    return apply(then, call(operation, { event: event }), [function () {
+      deliver(event, payload === undefined ? null : payload);
+      return null;
+    }]);
   }
 
   function snake(name) {
@@ -61,28 +129,26 @@ constexpr const char* kBridgeTemplate = R"JS((function () {
   function makeWindowHandle() {
     var handle = { label: "main" };
     WINDOW_METHODS.forEach(function (m) {
-      handle[m] = function () { return call("window:" + snake(m), {}); };
+      var operation = "window:" + snake(m);
+      handle[m] = function () { return call(operation, {}); };
     });
     handle.listen = listen;
-    handle.emit = function (event, payload) {
-      return call("event:emit", { event: event, payload: payload === undefined ? null : payload });
-    };
-    return Object.freeze(handle);
+    handle.emit = function (event, payload) { return emit("event:emit", event, payload); };
+    return freeze(handle);
   }
   var currentWindow = makeWindowHandle();
 
   var bridge = {
     core: {
       invoke: function (command, args) {
-        if (typeof command !== "string") return Promise.reject("命令名称无效");
+        if (typeof command !== "string") return rejected("命令名称无效");
         return call("command:" + command, args);
       }
     },
     event: {
       listen: listen,
-      emit: function (event, payload) {
-        return call("event:emit", { event: event, payload: payload === undefined ? null : payload });
-      }
+      emit: function (event, payload) { return emit("event:emit", event, payload); },
+      emitTo: function (target, event, payload) { return emit("event:emit_to", event, payload); }
     },
     app: {
       getVersion: function () { return call("app:version", {}); },
@@ -97,28 +163,19 @@ constexpr const char* kBridgeTemplate = R"JS((function () {
 
   var internals = {
     version: VERSION,
-    invoke: call,
-    settle: function (id, ok, value) {
-      var p = pending.get(id);
-      if (!p) return;
-      pending.delete(id);
-      if (ok) p.resolve(value); else p.reject(value);
-    },
-    dispatch: function (event, payload) {
-      var set = listeners.get(event);
-      if (!set) return;
-      Array.from(set.values()).forEach(function (handler) {
-        try { handler({ event: event, payload: payload }); } catch (err) { console.error(err); }
-      });
+    invoke: function (operation, args) {
+      if (operation === "event:next") return rejected("调用被拒绝:该操作未获授权");
+      return call(operation, args);
     }
   };
 
   function deepFreeze(o) {
     Object.values(o).forEach(function (v) { if (v && typeof v === "object") deepFreeze(v); });
-    return Object.freeze(o);
+    return freeze(o);
   }
-  Object.defineProperty(window, "hostBridge", { value: deepFreeze(bridge), enumerable: false });
-  Object.defineProperty(window, "hostInternals", { value: Object.freeze(internals), enumerable: false });
+  defineProperty(window, "hostBridge", { value: deepFreeze(bridge), enumerable: false });
+  defineProperty(window, "hostInternals", { value: freeze(internals), enumerable: false });
+  waitForHostEvents();
 })();)JS";
 
 constexpr const char* kDragTemplate = R"JS((function () {

@@ -34,14 +34,29 @@ struct PageMessage {
     std::string origin;
     std::string window_label;
     bool main_frame = false;
-    std::string json;
+    // The message's text. The bridge posts JSON text; anything else arrives
+    // as nullopt and is refused without being read.
+    std::optional<std::string> text;
 };
-using MessageHandler = std::function<void(const PageMessage&)>;
+// Answers one message with the JSON text the page's promise resolves with.
+// Only the first call counts; it may come from any thread. A message whose
+// answer is dropped unanswered resolves with undefined, which the bridge
+// takes as a failure.
+using AnswerPage = std::function<void(std::string json)>;
+using MessageHandler = std::function<void(const PageMessage&, AnswerPage answer)>;
 
 enum class NavigationKind { Load, NewWindow };
+// Which frame a navigation is for, as far as the web view says.
+enum class FrameKind { Main, Sub, Unknown };
+
+struct NavigationRequest {
+    std::string uri;
+    NavigationKind kind = NavigationKind::Load;
+    FrameKind frame = FrameKind::Unknown;
+    bool user_gesture = false;  // started by the user's click or key
+};
 // Returns true to let the load go ahead.
-using NavigationHandler =
-    std::function<bool(const std::string& uri, bool main_frame, NavigationKind kind)>;
+using NavigationHandler = std::function<bool(const NavigationRequest& request)>;
 
 struct Position {
     double x;
@@ -67,7 +82,6 @@ public:
     virtual void on_message(const std::string& handler_name, MessageHandler handler) = 0;
     virtual void on_navigation(NavigationHandler handler) = 0;
     virtual void load(const std::string& uri) = 0;
-    virtual void evaluate_script(const std::string& source) = 0;
     virtual void open_external(const std::string& uri) = 0;
 
     // Runs fn on the UI thread; safe to call from any thread.
@@ -95,7 +109,8 @@ public:
     virtual std::string shell_version() = 0;
 };
 
-// The backend of this platform.
-std::unique_ptr<Shell> make_platform_shell(int* argc, char*** argv);
+// The backend of this platform. Created before anything of the web view
+// exists, so that the options can govern how the engine starts.
+std::unique_ptr<Shell> make_platform_shell(int* argc, char*** argv, const ShellOptions& options);
 
 }  // namespace lumora::shell

@@ -15,7 +15,7 @@ function freePort() {
   });
 }
 
-async function waitFor(check, { timeout = 15000, interval = 100, what = 'condition' } = {}) {
+export async function waitFor(check, { timeout = 15000, interval = 100, what = 'condition' } = {}) {
   const end = Date.now() + timeout;
   let last;
   while (Date.now() < end) {

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "shell/shell.hpp"
 
@@ -51,14 +53,39 @@ constexpr const char* kFirstPaintProbe =
 
 class GtkShell final : public Shell {
 public:
-    GtkShell(int* argc, char*** argv) {
+    GtkShell(int* argc, char*** argv, const ShellOptions& options) {
+        if (!options.automation) {
+            // WebKit opens a remote inspector when these name an address, and
+            // through it any script could run in the page. Only a driven run
+            // (--automation) may be inspected.
+            for (const char* name : {"WEBKIT_INSPECTOR_SERVER", "WEBKIT_INSPECTOR_HTTP_SERVER"}) {
+                g_unsetenv(name);
+            }
+        }
         if (!gtk_init_check(argc, argv)) {
             throw std::runtime_error("无法打开显示 (DISPLAY 未设置或不可用)");
         }
     }
 
+    // The shell hands itself to its signal handlers: no handler may outlive it,
+    // and a copy would release the web context twice.
+    GtkShell(const GtkShell&) = delete;
+    GtkShell& operator=(const GtkShell&) = delete;
+    GtkShell(GtkShell&&) = delete;
+    GtkShell& operator=(GtkShell&&) = delete;
+
     ~GtkShell() override {
-        if (ucm_ != nullptr) g_object_unref(ucm_);
+        for (gpointer object : {static_cast<gpointer>(window_), static_cast<gpointer>(view_),
+                                static_cast<gpointer>(context_), static_cast<gpointer>(ucm_)}) {
+            if (object != nullptr && G_IS_OBJECT(object)) {
+                g_signal_handlers_disconnect_by_data(object, this);
+            }
+        }
+        if (ucm_ != nullptr) {
+            // Message handlers are bound to their own records; the closures delete them.
+            for (gulong id : message_handler_ids_) g_signal_handler_disconnect(ucm_, id);
+            g_object_unref(ucm_);
+        }
         if (context_ != nullptr) g_object_unref(context_);
     }
 
@@ -147,13 +174,14 @@ public:
     }
 
     void on_message(const std::string& handler_name, MessageHandler handler) override {
-        const std::string signal = "script-message-received::" + handler_name;
+        const std::string signal = "script-message-with-reply-received::" + handler_name;
         auto* bound = new BoundHandler{this, std::move(handler)};
-        g_signal_connect_data(
+        message_handler_ids_.push_back(g_signal_connect_data(
             ucm_, signal.c_str(), G_CALLBACK(on_script_message), bound,
             [](gpointer data, GClosure*) { delete static_cast<BoundHandler*>(data); },
-            GConnectFlags(0));
-        webkit_user_content_manager_register_script_message_handler(ucm_, handler_name.c_str());
+            GConnectFlags(0)));
+        webkit_user_content_manager_register_script_message_handler_with_reply(
+            ucm_, handler_name.c_str(), nullptr);
     }
 
     void on_navigation(NavigationHandler handler) override {
@@ -161,13 +189,6 @@ public:
     }
 
     void load(const std::string& uri) override { webkit_web_view_load_uri(view_, uri.c_str()); }
-
-    void evaluate_script(const std::string& source) override {
-        if (view_ == nullptr) return;
-        webkit_web_view_evaluate_javascript(view_, source.c_str(),
-                                            static_cast<gssize>(source.size()), nullptr, nullptr,
-                                            nullptr, nullptr, nullptr);
-    }
 
     void open_external(const std::string& uri) override {
         GError* error = nullptr;
@@ -297,6 +318,43 @@ private:
         MessageHandler handler;
     };
 
+    // One message's reply, answered at most once on the UI thread. Dropped
+    // unanswered, WebKit answers the page with undefined itself.
+    class PendingReply {
+    public:
+        PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
+            : reply_(webkit_script_message_reply_ref(reply)),
+              context_(JSC_CONTEXT(g_object_ref(context))) {}
+        PendingReply(const PendingReply&) = delete;
+        PendingReply& operator=(const PendingReply&) = delete;
+        PendingReply(PendingReply&&) = delete;
+        PendingReply& operator=(PendingReply&&) = delete;
+        ~PendingReply() {
+            // The last holder may be a worker thread; WebKit is only touched on the UI thread.
+            post_to_main_loop([reply = reply_, context = context_] {
+                if (reply != nullptr) webkit_script_message_reply_unref(reply);
+                g_object_unref(context);
+            });
+        }
+
+        void answer(const std::string& json) {
+            if (reply_ == nullptr) return;
+            JSCValue* value = jsc_value_new_from_json(context_, json.c_str());
+            if (value != nullptr) {
+                webkit_script_message_reply_return_value(reply_, value);
+                g_object_unref(value);
+            } else {
+                webkit_script_message_reply_return_error_message(reply_, "宿主应答无效");
+            }
+            webkit_script_message_reply_unref(reply_);
+            reply_ = nullptr;
+        }
+
+    private:
+        WebKitScriptMessageReply* reply_;
+        JSCContext* context_;
+    };
+
     struct Press {
         bool valid = false;
         guint button = 0;
@@ -400,13 +458,14 @@ private:
         g_bytes_unref(bytes);
     }
 
-    static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result,
-                                  gpointer bound_ptr) {
+    static gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
+                                      WebKitScriptMessageReply* reply, gpointer bound_ptr) {
         auto* bound = static_cast<BoundHandler*>(bound_ptr);
         GtkShell* self = bound->shell;
-        JSCValue* value = webkit_javascript_result_get_js_value(result);
-        gchar* json = jsc_value_to_json(value, 0);
-        if (json == nullptr) return;
+        auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
+        const AnswerPage answer = [pending](std::string json) {
+            post_to_main_loop([pending, json = std::move(json)] { pending->answer(json); });
+        };
         PageMessage message;
         // WebKitGTK does not say which frame posted a message. The bridge is
         // injected into the top frame of our origin only and signs its calls
@@ -414,9 +473,20 @@ private:
         message.origin = origin_of(webkit_web_view_get_uri(self->view_));
         message.window_label = std::string(app::kMainWindow.label);
         message.main_frame = true;
-        message.json = json;
-        g_free(json);
-        bound->handler(message);
+        // Only text is read: the bridge sends JSON text, and turning an
+        // arbitrary object into text here could take the window a long while.
+        if (jsc_value_is_string(value)) {
+            gchar* text = jsc_value_to_string(value);
+            if (text != nullptr) message.text = text;
+            g_free(text);
+        }
+        try {
+            bound->handler(message, answer);
+        } catch (const std::exception& e) {
+            std::cerr << "处理页面调用时出错: " << e.what() << std::endl;
+            pending->answer(R"({"ok":false,"error":"宿主处理调用时出错"})");
+        }
+        return TRUE;
     }
 
     static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
@@ -432,13 +502,22 @@ private:
             webkit_navigation_policy_decision_get_navigation_action(nav);
         WebKitURIRequest* request = webkit_navigation_action_get_request(action);
         const char* uri = webkit_uri_request_get_uri(request);
-        // Named frames are sub-frames; unnamed ones are treated as the main
-        // frame, which errs on the side of keeping the page where it is.
-        const bool main_frame = webkit_navigation_action_get_frame_name(action) == nullptr;
-        const bool allow = self->navigation_handler_(
-            uri ? uri : "", main_frame,
-            type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION ? NavigationKind::NewWindow
-                                                                  : NavigationKind::Load);
+        NavigationRequest request_info;
+        request_info.uri = uri ? uri : "";
+        request_info.kind = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION
+                                ? NavigationKind::NewWindow
+                                : NavigationKind::Load;
+        // WebKitGTK says nothing reliable about the frame here (its frame
+        // name is empty for every frame), so the policy has to hold whichever
+        // frame it is.
+        request_info.frame = FrameKind::Unknown;
+        request_info.user_gesture = webkit_navigation_action_is_user_gesture(action) != FALSE;
+        bool allow = false;
+        try {
+            allow = self->navigation_handler_(request_info);
+        } catch (const std::exception& e) {
+            std::cerr << "导航检查出错: " << e.what() << std::endl;
+        }
         if (allow) {
             webkit_policy_decision_use(decision);
         } else {
@@ -497,6 +576,7 @@ private:
     GtkWidget* window_ = nullptr;
     SchemeHandler scheme_handler_;
     NavigationHandler navigation_handler_;
+    std::vector<gulong> message_handler_ids_;
     Press press_;
     bool drag_pending_ = false;
     GdkWindowState window_state_ = static_cast<GdkWindowState>(0);
@@ -504,8 +584,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Shell> make_platform_shell(int* argc, char*** argv) {
-    return std::make_unique<GtkShell>(argc, argv);
+std::unique_ptr<Shell> make_platform_shell(int* argc, char*** argv, const ShellOptions& options) {
+    return std::make_unique<GtkShell>(argc, argv, options);
 }
 
 }  // namespace lumora::shell
