@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                     std::string(std::size_t{5} * 1024 * 1024, ' '), "PAYLOAD_TOO_LARGE", 413},
         RefusedCase{"AddressTooLong", "GET",
                     "/rpc/system.ping?batch=1&input=" + std::string(20000, 'a'), "",
-                    "PAYLOAD_TOO_LARGE", 413}),
+                    "PAYLOAD_TOO_LARGE", 414}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(ServiceHttp, ANearlyFullAddressIsStillAnswered) {

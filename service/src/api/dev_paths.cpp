@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "api/path_table.hpp"
 #include "api/presence.hpp"
 #include "api/routes.hpp"
 #include "shop/customers.hpp"
@@ -74,7 +75,7 @@ void presence_list(store::Store& store, httplib::Response& res) {
 
 }  // namespace
 
-void mount_dev_paths(httplib::Server& server, store::Store& store) {
+void mount_dev_paths(PathTable& server, store::Store& store) {
     server.Post("/api/dev/customer-session",
                 [&store](const httplib::Request& req, httplib::Response& res) {
                     customer_session(store, req, res);

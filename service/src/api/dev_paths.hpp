@@ -10,20 +10,18 @@
 
 #include <cstddef>
 
-namespace httplib {
-class Server;
-}
-
 namespace lumora::store {
 class Store;
 }
 
 namespace lumora::api {
 
+class PathTable;
+
 inline constexpr std::size_t kMaxDevBodyBytes = std::size_t{4} * 1024;
 inline constexpr std::size_t kDevPresenceLimit = 500;
 
 // The store must outlive the server.
-void mount_dev_paths(httplib::Server& server, store::Store& store);
+void mount_dev_paths(PathTable& server, store::Store& store);
 
 }  // namespace lumora::api

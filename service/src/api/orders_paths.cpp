@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "api/path_table.hpp"
 #include "api/routes.hpp"
 #include "shop/orders.hpp"
 #include "shop/payments.hpp"
@@ -149,7 +150,7 @@ void wechat_qr(store::Store& store, const httplib::Request& req, httplib::Respon
 
 }  // namespace
 
-void mount_order_paths(httplib::Server& server, store::Store& store,
+void mount_order_paths(PathTable& server, store::Store& store,
                        const std::shared_ptr<const shop::OrderRuntime>& runtime, bool demo) {
     server.Post("/api/orders/settle-wx",
                 [&store, runtime](const httplib::Request& req, httplib::Response& res) {

@@ -18,19 +18,17 @@
 
 #include "shop/orders_runtime.hpp"
 
-namespace httplib {
-class Server;
-}
-
 namespace lumora::store {
 class Store;
 }
 
 namespace lumora::api {
 
+class PathTable;
+
 // The store must outlive the server. The development path exists only when
 // demo is set.
-void mount_order_paths(httplib::Server& server, store::Store& store,
+void mount_order_paths(PathTable& server, store::Store& store,
                        const std::shared_ptr<const shop::OrderRuntime>& runtime, bool demo);
 
 }  // namespace lumora::api

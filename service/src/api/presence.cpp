@@ -7,6 +7,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "api/path_table.hpp"
 #include "api/routes.hpp"
 #include "shop/customers.hpp"
 #include "store/store.hpp"
@@ -212,7 +213,7 @@ std::vector<VisitorRecord> recent_visitors(store::Database& db, std::int64_t sin
     return visitors;
 }
 
-void mount_presence(httplib::Server& server, store::Store& store) {
+void mount_presence(PathTable& server, store::Store& store) {
     server.Post("/api/presence", [&store](const httplib::Request& req, httplib::Response& res) {
         if (req.body.size() > kMaxPresenceBodyBytes) {
             write_json_error(res, 413, "请求体过大");

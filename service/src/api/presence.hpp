@@ -15,15 +15,13 @@
 
 #include "store/database.hpp"
 
-namespace httplib {
-class Server;
-}
-
 namespace lumora::store {
 class Store;
 }
 
 namespace lumora::api {
+
+class PathTable;
 
 inline constexpr std::size_t kMaxPresenceBodyBytes = std::size_t{8} * 1024;
 inline constexpr std::size_t kMaxVisitorIdChars = 64;
@@ -88,6 +86,6 @@ std::vector<VisitorRecord> recent_visitors(store::Database& db, std::int64_t sin
                                            std::size_t limit);
 
 // The store must outlive the server.
-void mount_presence(httplib::Server& server, store::Store& store);
+void mount_presence(PathTable& server, store::Store& store);
 
 }  // namespace lumora::api

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "api/path_table.hpp"
 #include "api/routes.hpp"
 
 namespace lumora::api {
@@ -111,7 +112,7 @@ GeoAnswer reverse_geocode(double lat, double lng, GeoLanguage language) {
     return answer;
 }
 
-void mount_reverse_geocode(httplib::Server& server) {
+void mount_reverse_geocode(PathTable& server) {
     server.Get(std::string(kReverseGeocodePath),
                [](const httplib::Request& req, httplib::Response& res) {
                    const std::optional<double> lat = coordinate(req, "latitude", 90);

@@ -12,11 +12,9 @@
 #include <string>
 #include <string_view>
 
-namespace httplib {
-class Server;
-}
-
 namespace lumora::api {
+
+class PathTable;
 
 inline constexpr std::string_view kReverseGeocodePath = "/data/reverse-geocode-client";
 
@@ -81,6 +79,6 @@ struct GeoAnswer {
 // lat within ±90 and lng within ±180.
 GeoAnswer reverse_geocode(double lat, double lng, GeoLanguage language);
 
-void mount_reverse_geocode(httplib::Server& server);
+void mount_reverse_geocode(PathTable& server);
 
 }  // namespace lumora::api

@@ -10,6 +10,7 @@
 #include "api/app_version.hpp"
 #include "api/dev_paths.hpp"
 #include "api/orders_paths.hpp"
+#include "api/path_table.hpp"
 #include "api/presence.hpp"
 #include "api/reverse_geocode.hpp"
 #include "api/runtime_config.hpp"
@@ -44,7 +45,7 @@ bool is_api_path(std::string_view path) {
            (path.size() == kApiPrefix.size() || path[kApiPrefix.size()] == '/');
 }
 
-void mount_api(httplib::Server& server, store::Store& store, bool demo,
+void mount_api(PathTable& server, store::Store& store, bool demo,
                const std::shared_ptr<const shop::OrderRuntime>& orders) {
     server.Get("/api/public/runtime-config", reading(store, runtime_config));
     server.Get("/api/app/version", reading(store, app_version));

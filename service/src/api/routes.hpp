@@ -6,7 +6,6 @@
 #include <string_view>
 
 namespace httplib {
-class Server;
 struct Response;
 }  // namespace httplib
 
@@ -20,16 +19,19 @@ struct OrderRuntime;
 
 namespace lumora::api {
 
+class PathTable;
+
 inline constexpr std::string_view kApiPrefix = "/api";
 
 // "/api" or below it.
 bool is_api_path(std::string_view path);
 
 // The store must outlive the server. Unknown paths under /api/ are answered
-// by the server's error handler through write_not_found. The development-only
+// by the server's error handler through write_not_found, a known path asked
+// with a method it does not answer by 405 (PathTable). The development-only
 // paths exist only when demo is set.
 // The order paths exist only when orders is given.
-void mount_api(httplib::Server& server, store::Store& store, bool demo,
+void mount_api(PathTable& server, store::Store& store, bool demo,
                const std::shared_ptr<const shop::OrderRuntime>& orders = nullptr);
 
 // {"error": message} with the given status.

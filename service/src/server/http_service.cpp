@@ -2,11 +2,13 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <stdexcept>
 #include <thread>
 
+#include "api/path_table.hpp"
 #include "api/reverse_geocode.hpp"
 #include "api/routes.hpp"
 #include "rpc/endpoint.hpp"
@@ -45,10 +47,30 @@ std::string_view status_text(int status) {
     }
 }
 
-void write_sealed(httplib::Response& res, const rpc::HttpAnswer& answer) {
-    res.status = answer.status;
-    res.set_content(answer.body, "application/json");
-    res.set_header("Cache-Control", "no-store");
+// An error written the way its path answers: sealed under /rpc, where the
+// page's transport reads only sealed errors, {"error": ...} elsewhere. The
+// HTTP status stands; a sealed error carries the nearest code the page
+// knows.
+void write_error(const wire::Key& key, const httplib::Request& req, httplib::Response& res,
+                 int status) {
+    if (rpc::is_rpc_path(req.path)) {
+        res.set_content(rpc::answer_transport_failure(key, status).body, "application/json");
+        res.set_header("Cache-Control", "no-store");
+        res.status = status;
+    } else {
+        api::write_json_error(res, status, status_text(status));
+    }
+}
+
+bool lists(std::string_view allow, std::string_view method) {
+    for (std::size_t start = 0; start < allow.size();) {
+        const std::size_t end = std::min(allow.find(", ", start), allow.size());
+        if (allow.substr(start, end - start) == method) {
+            return true;
+        }
+        start = end + 2;
+    }
+    return false;
 }
 
 }  // namespace
@@ -58,6 +80,7 @@ HttpService::HttpService(store::Store& store, const rpc::Router& router, Service
       router_(router),
       config_(std::move(config)),
       server_(std::make_unique<HttpServer>(config_.limits)),
+      paths_(std::make_unique<api::PathTable>(*server_)),
       cors_({std::string(api::kInAppOrigin)}) {
     if (config_.web_root) {
         config_.web_root = canonical_folder(*config_.web_root);
@@ -89,21 +112,22 @@ void HttpService::install_handlers() {
     });
 
     rpc::mount_rpc(http, router_, config_.key, store_);
-    api::mount_api(http, store_, config_.demo, config_.orders);
+    api::mount_api(*paths_, store_, config_.demo, config_.orders);
 
-    // Whatever the HTTP layer refused by itself (no route, body or address
-    // too long, unreadable request) still gets an answer the caller can read.
+    // Whatever the HTTP layer refused by itself (no route, a method the path
+    // does not answer, body or address too long, unreadable request) still
+    // gets an answer the caller can read.
     server_->on_error([this](const httplib::Request& req, httplib::Response& res) {
+        const std::string allow = methods_at(req.path);
+        if (!allow.empty() && (res.status == 404 || res.status == 405) &&
+            !lists(allow, req.method)) {
+            res.status = 405;
+            res.set_header("Allow", allow);
+        }
         if (!res.body.empty()) {
             return httplib::Server::HandlerResponse::Unhandled;
         }
-        // Without a path the request line itself was refused (too long, for
-        // example); only the RPC endpoint takes addresses that long.
-        if (req.path.empty() || rpc::is_rpc_path(req.path)) {
-            write_sealed(res, rpc::answer_transport_failure(config_.key, res.status));
-        } else {
-            api::write_json_error(res, res.status, status_text(res.status));
-        }
+        write_error(config_.key, req, res, res.status);
         return httplib::Server::HandlerResponse::Handled;
     });
 
@@ -116,11 +140,7 @@ void HttpService::install_handlers() {
             } catch (...) {
                 util::log_error(req.method + " " + req.path + " failed");
             }
-            if (rpc::is_rpc_path(req.path)) {
-                write_sealed(res, rpc::answer_transport_failure(config_.key, 500));
-            } else {
-                api::write_json_error(res, 500, status_text(500));
-            }
+            write_error(config_.key, req, res, 500);
         });
 
     http.set_post_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
@@ -137,6 +157,17 @@ void HttpService::install_handlers() {
     http.set_logger([](const httplib::Request& req, const httplib::Response& res) {
         util::log_info(req.method + " " + req.path + " " + std::to_string(res.status));
     });
+}
+
+std::string HttpService::methods_at(const std::string& path) const {
+    if (api::is_api_path(path) || path == api::kReverseGeocodePath) {
+        return paths_->allowed_methods(path);
+    }
+    if (rpc::is_rpc_path(path)) {
+        return "GET, POST, OPTIONS";
+    }
+    // Everything else is the page, when there is one.
+    return config_.web_root ? "GET, HEAD, OPTIONS" : "";
 }
 
 int HttpService::bind(const std::string& host, int port) {

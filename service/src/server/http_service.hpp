@@ -21,6 +21,10 @@ namespace lumora::shop {
 struct OrderRuntime;
 }
 
+namespace lumora::api {
+class PathTable;
+}
+
 namespace lumora::server {
 
 struct ServiceConfig {
@@ -63,11 +67,14 @@ public:
 
 private:
     void install_handlers();
+    // The Allow list of a path whose methods the service knows, or "".
+    std::string methods_at(const std::string& path) const;
 
     store::Store& store_;
     const rpc::Router& router_;
     ServiceConfig config_;
     std::unique_ptr<HttpServer> server_;
+    std::unique_ptr<api::PathTable> paths_;
     api::CorsPolicy cors_;
 
     std::mutex state_mutex_;
