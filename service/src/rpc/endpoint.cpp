@@ -82,6 +82,11 @@ HttpAnswer answer_transport_failure(const wire::Key& key, int http_status) {
             return whole_request_error(key, Code::PayloadTooLarge, "请求地址过长");
         case 405:
             return whole_request_error(key, Code::MethodNotSupported, "只支持 GET 和 POST 请求");
+        case 403:
+            return whole_request_error(key, Code::Forbidden, "不接受来自其他网站的请求");
+        case 415:
+            return whole_request_error(key, Code::BadRequest,
+                                       "请求体必须是 JSON(Content-Type: application/json)");
         case 408:
             return whole_request_error(key, Code::Timeout, "请求超时");
         case 404:

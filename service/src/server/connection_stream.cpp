@@ -27,7 +27,9 @@ constexpr std::size_t kReadChunk = std::size_t{16} * 1024;
 constexpr std::size_t kKeptRequestLine = std::size_t{16} * 1024;
 constexpr std::size_t kDescribedTargetChars = 1024;
 constexpr auto kLingerTime = std::chrono::seconds(2);
-constexpr std::size_t kLingerBytes = std::size_t{1} << 20U;
+// Enough for a client that sends a whole refused body (up to this size)
+// before it reads the answer.
+constexpr std::size_t kLingerBytes = std::size_t{16} << 20U;
 
 bool same_name(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {

@@ -14,6 +14,7 @@
 #include "rpc/endpoint.hpp"
 #include "server/http_server.hpp"
 #include "server/page_files.hpp"
+#include "server/request_gate.hpp"
 #include "util/log.hpp"
 
 namespace lumora::server {
@@ -32,6 +33,8 @@ std::string_view status_text(int status) {
     switch (status) {
         case 400:
             return "请求格式错误";
+        case 403:
+            return "不接受来自其他网站的请求";
         case 404:
             return "未找到";
         case 405:
@@ -40,8 +43,12 @@ std::string_view status_text(int status) {
             return "请求体过大";
         case 414:
             return "请求地址过长";
+        case 415:
+            return "请求体必须是 JSON(Content-Type: application/json)";
         case 416:
             return "请求的范围无法满足";
+        case 421:
+            return "请求的主机名不是本服务";
         default:
             return status < 500 ? "请求错误" : "服务器内部错误";
     }
@@ -50,10 +57,11 @@ std::string_view status_text(int status) {
 // An error written the way its path answers: sealed under /rpc, where the
 // page's transport reads only sealed errors, {"error": ...} elsewhere. The
 // HTTP status stands; a sealed error carries the nearest code the page
-// knows.
+// knows. A misdirected request (421) was never meant for this service, so
+// it is told so in plain JSON on every path.
 void write_error(const wire::Key& key, const httplib::Request& req, httplib::Response& res,
                  int status) {
-    if (rpc::is_rpc_path(req.path)) {
+    if (rpc::is_rpc_path(req.path) && status != 421) {
         res.set_content(rpc::answer_transport_failure(key, status).body, "application/json");
         res.set_header("Cache-Control", "no-store");
         res.status = status;
@@ -94,7 +102,17 @@ void HttpService::install_handlers() {
     httplib::Server& http = *server_;
     http.set_payload_max_length(config_.max_body_bytes);
 
+    // A refused request is answered before its body is read, and never gets
+    // a 100 Continue inviting it.
+    http.set_expect_100_continue_handler(
+        [this](const httplib::Request& req, httplib::Response& res) {
+            return refuse(req, res) ? res.status : 100;
+        });
+
     http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        if (refuse(req, res)) {
+            return httplib::Server::HandlerResponse::Handled;
+        }
         if (req.method == "OPTIONS") {
             // Preflight for any path; the CORS headers come with every
             // answer (post-routing), so only the status is set here.
@@ -159,6 +177,16 @@ void HttpService::install_handlers() {
     });
 }
 
+bool HttpService::refuse(const httplib::Request& req, httplib::Response& res) const {
+    const std::optional<int> status = gate_->refusal(req);
+    if (!status) {
+        return false;
+    }
+    // The error handler writes the body.
+    res.status = *status;
+    return true;
+}
+
 std::string HttpService::methods_at(const std::string& path) const {
     if (api::is_api_path(path) || path == api::kReverseGeocodePath) {
         return paths_->allowed_methods(path);
@@ -176,6 +204,10 @@ int HttpService::bind(const std::string& host, int port) {
         throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port));
     }
     cors_ = api::CorsPolicy::for_service(host, bound);
+    gate_ = std::make_unique<RequestGate>(
+        host, bound, cors_, config_.max_body_bytes, [this](const std::string& path) {
+            return rpc::is_rpc_path(path) || paths_->answers("POST", path);
+        });
     return bound;
 }
 

@@ -17,6 +17,11 @@
 #include "store/store.hpp"
 #include "wire/seal.hpp"
 
+namespace httplib {
+struct Request;
+struct Response;
+}  // namespace httplib
+
 namespace lumora::shop {
 struct OrderRuntime;
 }
@@ -42,6 +47,7 @@ struct ServiceConfig {
 };
 
 class HttpServer;
+class RequestGate;
 
 class HttpService {
 public:
@@ -67,6 +73,8 @@ public:
 
 private:
     void install_handlers();
+    // Sets the status to refuse the request with, if the gate refuses it.
+    bool refuse(const httplib::Request& req, httplib::Response& res) const;
     // The Allow list of a path whose methods the service knows, or "".
     std::string methods_at(const std::string& path) const;
 
@@ -75,6 +83,8 @@ private:
     ServiceConfig config_;
     std::unique_ptr<HttpServer> server_;
     std::unique_ptr<api::PathTable> paths_;
+    // Made by bind(), from the address the service listens on.
+    std::unique_ptr<RequestGate> gate_;
     api::CorsPolicy cors_;
 
     std::mutex state_mutex_;
