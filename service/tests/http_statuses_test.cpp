@@ -5,6 +5,7 @@
 #include <chrono>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 
 #include "raw_http.hpp"
 #include "test_support.hpp"
@@ -47,8 +48,17 @@ class TooLongAddresses : public HttpStatuses, public ::testing::WithParamInterfa
 TEST_P(TooLongAddresses, Answer414InTheirPathsWay) {
     const LongAddress& c = GetParam();
     const std::string target = c.path + "?q=" + std::string(c.length, 'a');
+    const LogCapture logs;
     const RawConnection::Answer answer = exchange(get_request(service_->port(), target));
     EXPECT_EQ(answer.status, 414);
+    // Logged by method and path, though the library never parsed them (the
+    // line is written just after the answer).
+    const std::string line = "GET " + c.path + " 414";
+    const auto until = RawConnection::Clock::now() + seconds(5);
+    while (logs.text().find(line) == std::string::npos && RawConnection::Clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_NE(logs.text().find(line), std::string::npos) << logs.text();
     EXPECT_EQ(answer.field("Content-Type"), "application/json");
     if (c.path.starts_with("/rpc/")) {
         EXPECT_EQ(error_parts(open_whole_error(answer.body)).name, "PAYLOAD_TOO_LARGE");

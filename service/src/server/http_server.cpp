@@ -28,6 +28,16 @@ public:
     CurrentConnection& operator=(CurrentConnection&&) = delete;
 };
 
+// The request as far as it was read, when the library could not parse it.
+const httplib::Request& as_read(const httplib::Request& req, httplib::Request& copy) {
+    if (!req.path.empty() || current_connection == nullptr) {
+        return req;
+    }
+    copy = req;
+    current_connection->describe(copy);
+    return copy;
+}
+
 }  // namespace
 
 HttpServer::HttpServer(const ConnectionLimits& limits)
@@ -70,13 +80,17 @@ void HttpServer::stop_serving() {
 void HttpServer::on_error(HandlerWithResponse handler) {
     set_error_handler(HandlerWithResponse(
         [handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
-            if (!req.path.empty() || current_connection == nullptr) {
-                return handler(req, res);
-            }
-            httplib::Request described = req;
-            current_connection->describe(described);
-            return handler(described, res);
+            httplib::Request copy;
+            return handler(as_read(req, copy), res);
         }));
+}
+
+void HttpServer::on_log(httplib::Logger logger) {
+    set_logger(
+        [logger = std::move(logger)](const httplib::Request& req, const httplib::Response& res) {
+            httplib::Request copy;
+            logger(as_read(req, copy), res);
+        });
 }
 
 bool HttpServer::process_and_close_socket(socket_t sock) {

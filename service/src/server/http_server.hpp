@@ -35,6 +35,8 @@ public:
     // method and path as far as they were read, so that the answer can be
     // written the way that path answers.
     void on_error(HandlerWithResponse handler);
+    // Like set_logger, with the same help as on_error.
+    void on_log(httplib::Logger logger);
 
     const ConnectionLimits& limits() const { return limits_; }
 

@@ -172,7 +172,7 @@ void HttpService::install_handlers() {
     });
 
     // Method, path (never the query, which carries sealed inputs) and status.
-    http.set_logger([](const httplib::Request& req, const httplib::Response& res) {
+    server_->on_log([](const httplib::Request& req, const httplib::Response& res) {
         util::log_info(req.method + " " + req.path + " " + std::to_string(res.status));
     });
 }

@@ -43,6 +43,7 @@ struct ServiceConfig {
     // Mutation batches and JSON bodies; the page's largest request is far
     // below this.
     std::size_t max_body_bytes = std::size_t{4} * 1024 * 1024;
+    // Threads, deadlines and sizes per connection; tests shorten them.
     ConnectionLimits limits;
 };
 
