@@ -9,6 +9,7 @@ import { fileURLToPath } from 'node:url';
 import { parseArgs, promisify } from 'node:util';
 
 const keyFile = fileURLToPath(new URL('../tests/vectors/test-key.txt', import.meta.url));
+const budgets = JSON.parse(fs.readFileSync(new URL('./budgets.json', import.meta.url), 'utf8'));
 const group = 'service (loopback)';
 
 function startService(binary, dir) {
@@ -68,16 +69,20 @@ export async function serviceBench(build, row) {
   const kept = load('keep-alive', 1).p50;
   const fresh = load('close', 1).p50;
   const ratio = kept / fresh;
-  row(group, 'p50 kept-alive / fresh connection (1 client)', ratio.toFixed(2), '≤ 2.00',
-    kept > 0 && ratio <= 2 ? 'ok' : 'MISSED');
+  const keptLimit = budgets.serviceKeptAliveOverFresh;
+  row(group, 'p50 kept-alive / fresh connection (1 client)', ratio.toFixed(2), `≤ ${keptLimit.toFixed(2)}`,
+    kept > 0 && ratio <= keptLimit ? 'ok' : 'MISSED');
 
   const c = lines.find((l) => l.scenario === 'crowded');
   row(group, 'catalogue query on a fresh connection, idle service (p50)', ms(c.alone_p50));
   const answered = `${c.crowded_answered} of ${c.crowded_answered + c.crowded_failed} answered within ${c.limit_ms / 1000} s`;
   const crowdedRatio = c.crowded_p50 / c.alone_p50;
   row(group, `the same beside ${c.idle} idle kept-alive and ${c.slow} slow-header connections (p50)`,
-    c.crowded_p50 < 0 ? `none answered (${answered})` : `${ms(c.crowded_p50)}, ${answered}`,
-    '≤ 2× idle', c.crowded_p50 > 0 && c.crowded_failed === 0 && crowdedRatio <= 2 ? 'ok' : 'MISSED');
+    c.crowded_p50 < 0
+      ? `none answered (${answered})`
+      : `${ms(c.crowded_p50)} (${crowdedRatio.toFixed(2)}× idle), ${answered}`,
+    `≤ ${budgets.serviceCrowdedOverIdle}× idle`,
+    c.crowded_p50 > 0 && c.crowded_failed === 0 && crowdedRatio <= budgets.serviceCrowdedOverIdle ? 'ok' : 'MISSED');
 }
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
