@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "server/options.hpp"
+#include "util/text.hpp"
 
 namespace lumora::server {
 namespace {
@@ -19,27 +20,6 @@ std::string lowercase(std::string_view text) {
     std::transform(out.begin(), out.end(), out.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return out;
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-template <typename Number>
-std::optional<Number> number(std::string_view digits) {
-    Number value{};
-    const char* end = digits.data() + digits.size();
-    const auto [ptr, ec] = std::from_chars(digits.data(), end, value);
-    if (digits.empty() || ec != std::errc() || ptr != end) {
-        return std::nullopt;
-    }
-    return value;
 }
 
 struct Authority {
@@ -66,7 +46,7 @@ std::optional<Authority> authority_of(std::string_view field) {
         host = field.substr(0, colon);
         port = field.substr(colon + 1);
     }
-    const std::optional<int> number_of_port = port.empty() ? 80 : number<int>(port);
+    const std::optional<int> number_of_port = port.empty() ? 80 : util::decimal<int>(port);
     if (host.empty() || !number_of_port) {
         return std::nullopt;
     }
@@ -83,7 +63,8 @@ bool is_address_literal(const std::string& host) {
 }
 
 bool is_json(std::string_view content_type) {
-    return lowercase(trimmed(content_type.substr(0, content_type.find(';')))) == "application/json";
+    return lowercase(util::trimmed(content_type.substr(0, content_type.find(';')))) ==
+           "application/json";
 }
 
 }  // namespace
@@ -107,7 +88,7 @@ RequestGate::RequestGate(std::string_view host, int port, const api::CorsPolicy&
 }
 
 bool RequestGate::is_own_host(std::string_view host_field) const {
-    const std::optional<Authority> authority = authority_of(trimmed(host_field));
+    const std::optional<Authority> authority = authority_of(util::trimmed(host_field));
     if (!authority || authority->port != port_) {
         return false;
     }
@@ -130,7 +111,7 @@ std::optional<int> RequestGate::refusal(const httplib::Request& req) const {
     }
     if (req.has_header("Content-Length")) {
         const std::optional<std::uint64_t> length =
-            number<std::uint64_t>(trimmed(req.get_header_value("Content-Length")));
+            util::decimal<std::uint64_t>(util::trimmed(req.get_header_value("Content-Length")));
         if (!length) {
             return 400;
         }

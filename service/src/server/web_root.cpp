@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "util/text.hpp"
+
 namespace lumora::server {
 namespace fs = std::filesystem;
 namespace {
@@ -40,26 +42,6 @@ bool names_a_file(const std::vector<std::string_view>& segments) {
         return false;
     }
     return segments.front() == "assets" || segments.back().find('.') != std::string_view::npos;
-}
-
-std::optional<std::size_t> position(std::string_view digits) {
-    std::size_t value = 0;
-    const char* end = digits.data() + digits.size();
-    const auto [ptr, ec] = std::from_chars(digits.data(), end, value);
-    if (digits.empty() || ec != std::errc() || ptr != end) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    return text;
 }
 
 }  // namespace
@@ -101,15 +83,15 @@ WebLookup resolve_web_path(const fs::path& root, std::string_view request_path) 
 
 RangeAnswer answer_range(std::string_view range_field, std::size_t size) {
     using Kind = RangeAnswer::Kind;
-    range_field = trimmed(range_field);
+    range_field = util::trimmed(range_field);
     const std::size_t equals = range_field.find('=');
     std::string unit(range_field.substr(0, equals));
     std::transform(unit.begin(), unit.end(), unit.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (range_field.empty() || equals == std::string_view::npos || trimmed(unit) != "bytes") {
+    if (range_field.empty() || equals == std::string_view::npos || util::trimmed(unit) != "bytes") {
         return {};
     }
-    const std::string_view spec = trimmed(range_field.substr(equals + 1));
+    const std::string_view spec = util::trimmed(range_field.substr(equals + 1));
     const std::size_t dash = spec.find('-');
     if (spec.find(',') != std::string_view::npos || dash == std::string_view::npos) {
         return {Kind::Unsatisfiable};
@@ -118,16 +100,17 @@ RangeAnswer answer_range(std::string_view range_field, std::size_t size) {
     const std::string_view last_text = spec.substr(dash + 1);
     if (first_text.empty()) {
         // The last n bytes.
-        const std::optional<std::size_t> suffix = position(last_text);
+        const std::optional<std::size_t> suffix = util::decimal<std::size_t>(last_text);
         if (!suffix || *suffix == 0 || size == 0) {
             return {Kind::Unsatisfiable};
         }
         const std::size_t length = std::min(*suffix, size);
         return {Kind::Part, size - length, length};
     }
-    const std::optional<std::size_t> first = position(first_text);
-    const std::optional<std::size_t> last =
-        last_text.empty() ? std::optional<std::size_t>(size - 1) : position(last_text);
+    const std::optional<std::size_t> first = util::decimal<std::size_t>(first_text);
+    const std::optional<std::size_t> last = last_text.empty()
+                                                ? std::optional<std::size_t>(size - 1)
+                                                : util::decimal<std::size_t>(last_text);
     if (!first || !last || *first > *last || *first >= size) {
         return {Kind::Unsatisfiable};
     }

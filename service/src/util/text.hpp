@@ -2,8 +2,11 @@
 #pragma once
 
 #include <cctype>
+#include <charconv>
 #include <cstddef>
+#include <optional>
 #include <string_view>
+#include <system_error>
 
 namespace lumora::util {
 
@@ -19,6 +22,30 @@ inline bool equals_ignoring_case(std::string_view a, std::string_view b) {
         }
     }
     return true;
+}
+
+// The text without spaces and tabs at either end: header values.
+inline std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// A whole unsigned decimal number and nothing else (no sign, no spaces);
+// nothing when it does not fit Number.
+template <typename Number>
+std::optional<Number> decimal(std::string_view digits) {
+    Number value{};
+    const char* end = digits.data() + digits.size();
+    const auto [ptr, ec] = std::from_chars(digits.data(), end, value);
+    if (digits.empty() || ec != std::errc() || ptr != end) {
+        return std::nullopt;
+    }
+    return value;
 }
 
 }  // namespace lumora::util
