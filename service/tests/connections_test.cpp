@@ -82,9 +82,10 @@ TEST(Connections, IdleAndSlowConnectionsKeepNoOneWaiting) {
         ASSERT_TRUE(answer);
         ASSERT_TRUE(idle.back()->usable());  // kept alive, and idle from now on
     }
-    // Sixteen headers trickled for three seconds, well within the header
-    // deadline: they stay open the whole time.
-    Tricklers slow(service.port(), 16, milliseconds(200), 15);
+    // Sixteen headers trickled for seven and a half seconds, within the
+    // header deadline: they stay open the whole time, and one request has
+    // ample time to be answered beside them even on a loaded machine.
+    Tricklers slow(service.port(), 16, milliseconds(500), 15);
 
     httplib::Client client = service.client();
     client.set_read_timeout(seconds(15));
