@@ -74,19 +74,19 @@ public:
     GtkShell(GtkShell&&) = delete;
     GtkShell& operator=(GtkShell&&) = delete;
 
+    // The shell holds a reference to each object it connects to, so they are
+    // still there to disconnect from after the window has been destroyed.
     ~GtkShell() override {
         for (gpointer object : {static_cast<gpointer>(window_), static_cast<gpointer>(view_),
                                 static_cast<gpointer>(context_), static_cast<gpointer>(ucm_)}) {
-            if (object != nullptr && G_IS_OBJECT(object)) {
-                g_signal_handlers_disconnect_by_data(object, this);
-            }
+            if (object != nullptr) g_signal_handlers_disconnect_by_data(object, this);
         }
-        if (ucm_ != nullptr) {
-            // Message handlers are bound to their own records; the closures delete them.
-            for (gulong id : message_handler_ids_) g_signal_handler_disconnect(ucm_, id);
-            g_object_unref(ucm_);
+        // Message handlers are bound to their own records; the closures delete them.
+        for (gulong id : message_handler_ids_) g_signal_handler_disconnect(ucm_, id);
+        for (gpointer object : {static_cast<gpointer>(window_), static_cast<gpointer>(view_),
+                                static_cast<gpointer>(ucm_), static_cast<gpointer>(context_)}) {
+            if (object != nullptr) g_object_unref(object);
         }
-        if (context_ != nullptr) g_object_unref(context_);
     }
 
     void create_window(const app::WindowRecord& record, const ShellOptions& options) override {
@@ -113,6 +113,7 @@ public:
             WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager", ucm_,
             "is-controlled-by-automation", options.automation ? TRUE : FALSE, nullptr));
         if (view_ == nullptr) throw std::runtime_error("无法创建网页视图");
+        g_object_ref_sink(view_);
 
         WebKitSettings* settings = webkit_web_view_get_settings(view_);
         webkit_settings_set_user_agent(settings, std::string(record.user_agent).c_str());
@@ -121,6 +122,7 @@ public:
 
         window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
         if (window_ == nullptr) throw std::runtime_error("无法创建窗口");
+        g_object_ref(window_);
         GtkWindow* win = GTK_WINDOW(window_);
         gtk_window_set_title(win, std::string(record.title).c_str());
         gtk_window_set_default_size(win, static_cast<int>(record.inner_size.width),
