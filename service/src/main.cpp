@@ -76,6 +76,9 @@ int run(const lumora::server::Options& options, lumora::server::ShutdownSignals&
     if (options.web_root) {
         config.web_root = *options.web_root;
     }
+    if (options.downloads) {
+        config.downloads = *options.downloads;
+    }
     config.demo = options.demo;
 
     store::Store store = store::Store::open(options.db_path);

@@ -112,15 +112,17 @@ class WebRootTypes : public ::testing::TestWithParam<TypeCase> {};
 
 TEST_P(WebRootTypes, ByExtension) { EXPECT_EQ(content_type_for(GetParam().file), GetParam().type); }
 
-INSTANTIATE_TEST_SUITE_P(Table, WebRootTypes,
-                         ::testing::Values(TypeCase{"index.html", "text/html; charset=utf-8"},
-                                           TypeCase{"a/app.JS", "text/javascript; charset=utf-8"},
-                                           TypeCase{"app.css", "text/css; charset=utf-8"},
-                                           TypeCase{"logo.svg", "image/svg+xml"},
-                                           TypeCase{"font.woff2", "font/woff2"},
-                                           TypeCase{"data.json", "application/json"},
-                                           TypeCase{"blob", "application/octet-stream"},
-                                           TypeCase{"x.exe", "application/octet-stream"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, WebRootTypes,
+    ::testing::Values(TypeCase{"index.html", "text/html; charset=utf-8"},
+                      TypeCase{"a/app.JS", "text/javascript; charset=utf-8"},
+                      TypeCase{"app.css", "text/css; charset=utf-8"},
+                      TypeCase{"logo.svg", "image/svg+xml"}, TypeCase{"font.woff2", "font/woff2"},
+                      TypeCase{"data.json", "application/json"},
+                      TypeCase{"blob", "application/octet-stream"},
+                      TypeCase{"x.exe", "application/octet-stream"},
+                      TypeCase{"Lumora-1.8.0.APK", "application/vnd.android.package-archive"},
+                      TypeCase{"Lumora-1.8.0.dmg", "application/x-apple-diskimage"}));
 
 class WebRootOverHttp : public ::testing::Test {
 protected:

@@ -3,8 +3,10 @@
 #include <httplib.h>
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
+#include "api/app_version.hpp"
 #include "api/path_table.hpp"
 #include "api/presence.hpp"
 #include "api/routes.hpp"
@@ -73,6 +75,21 @@ void presence_list(store::Store& store, httplib::Response& res) {
     write_json(res, {{"visitors", std::move(list)}});
 }
 
+void app_release(store::Store& store, const httplib::Request& req, httplib::Response& res) {
+    if (req.body.size() > kMaxReleaseBodyBytes) {
+        write_json_error(res, 413, "请求体过大");
+        return;
+    }
+    const nlohmann::json body = nlohmann::json::parse(req.body, nullptr, false);
+    const std::optional<std::string> problem =
+        store.with([&](store::Database& db) { return offer_release(db, body); });
+    if (problem) {
+        write_json_error(res, 400, *problem);
+        return;
+    }
+    write_json(res, store.with(app_version));
+}
+
 }  // namespace
 
 void mount_dev_paths(PathTable& server, store::Store& store) {
@@ -83,6 +100,10 @@ void mount_dev_paths(PathTable& server, store::Store& store) {
     server.Get("/api/dev/presence", [&store](const httplib::Request&, httplib::Response& res) {
         presence_list(store, res);
     });
+    server.Post("/api/dev/app-release",
+                [&store](const httplib::Request& req, httplib::Response& res) {
+                    app_release(store, req, res);
+                });
 }
 
 }  // namespace lumora::api

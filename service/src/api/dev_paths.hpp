@@ -6,6 +6,9 @@
 //       (the customer is created when absent)
 //   GET  /api/dev/presence → {"visitors": [{visitorId, email, path, lat, lng,
 //       geoCountry, place, lastSeen}, ...]}, most recently seen first
+//   POST /api/dev/app-release {"version", "versions", "downloads", "notes"}
+//       → the record /api/app/version answers from now on (see
+//       offer_release), so a tester can offer a newer client
 #pragma once
 
 #include <cstddef>
@@ -19,6 +22,8 @@ namespace lumora::api {
 class PathTable;
 
 inline constexpr std::size_t kMaxDevBodyBytes = std::size_t{4} * 1024;
+// Release notes run longer than the other development bodies.
+inline constexpr std::size_t kMaxReleaseBodyBytes = std::size_t{64} * 1024;
 inline constexpr std::size_t kDevPresenceLimit = 500;
 
 // The store must outlive the server.

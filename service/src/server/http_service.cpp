@@ -6,8 +6,11 @@
 #include <chrono>
 #include <exception>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <thread>
 
+#include "api/downloads.hpp"
 #include "api/path_table.hpp"
 #include "api/reverse_geocode.hpp"
 #include "api/routes.hpp"
@@ -20,11 +23,11 @@
 namespace lumora::server {
 namespace {
 
-std::filesystem::path canonical_folder(const std::filesystem::path& dir) {
+std::filesystem::path canonical_folder(const std::filesystem::path& dir, std::string_view flag) {
     std::error_code ec;
     std::filesystem::path root = std::filesystem::canonical(dir, ec);
     if (ec || !std::filesystem::is_directory(root, ec)) {
-        throw std::invalid_argument("--web-root " + dir.string() + " is not a folder");
+        throw std::invalid_argument(std::string(flag) + " " + dir.string() + " is not a folder");
     }
     return root;
 }
@@ -91,7 +94,10 @@ HttpService::HttpService(store::Store& store, const rpc::Router& router, Service
       paths_(std::make_unique<api::PathTable>(*server_)),
       cors_({std::string(api::kInAppOrigin)}) {
     if (config_.web_root) {
-        config_.web_root = canonical_folder(*config_.web_root);
+        config_.web_root = canonical_folder(*config_.web_root, "--web-root");
+    }
+    if (config_.downloads) {
+        config_.downloads = canonical_folder(*config_.downloads, "--downloads");
     }
     install_handlers();
 }
@@ -121,6 +127,7 @@ void HttpService::install_handlers() {
         }
         const bool page_request = (req.method == "GET" || req.method == "HEAD") &&
                                   !api::is_api_path(req.path) && !rpc::is_rpc_path(req.path) &&
+                                  !api::is_downloads_path(req.path) &&
                                   req.path != api::kReverseGeocodePath;
         if (config_.web_root && page_request) {
             serve_page_file(*config_.web_root, req, res);
@@ -131,6 +138,9 @@ void HttpService::install_handlers() {
 
     rpc::mount_rpc(http, router_, config_.key, store_);
     api::mount_api(*paths_, store_, config_.demo, config_.orders);
+    if (config_.downloads) {
+        api::mount_downloads(*paths_, *config_.downloads);
+    }
 
     // Whatever the HTTP layer refused by itself (no route, a method the path
     // does not answer, body or address too long, unreadable request) still
@@ -188,7 +198,8 @@ bool HttpService::refuse(const httplib::Request& req, httplib::Response& res) co
 }
 
 std::string HttpService::methods_at(const std::string& path) const {
-    if (api::is_api_path(path) || path == api::kReverseGeocodePath) {
+    if (api::is_api_path(path) || api::is_downloads_path(path) ||
+        path == api::kReverseGeocodePath) {
         return paths_->allowed_methods(path);
     }
     if (rpc::is_rpc_path(path)) {

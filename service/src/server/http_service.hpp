@@ -35,6 +35,8 @@ namespace lumora::server {
 struct ServiceConfig {
     wire::Key key{};
     std::optional<std::filesystem::path> web_root;
+    // --downloads: the installers served at /downloads/<name>.
+    std::optional<std::filesystem::path> downloads;
     // --demo: also answer the development-only paths.
     bool demo = false;
     // The purchase paths' clock and settlement; none in a service without

@@ -37,6 +37,7 @@ std::optional<int> parse_seconds(const std::string& text) {
 std::string usage_text() {
     return "usage: lumora-service --port PORT --db FILE --seal-key-file FILE\n"
            "                      [--host ADDRESS] [--allow-remote] [--demo] [--web-root DIR]\n"
+           "                      [--downloads DIR]\n"
            "                      [--demo-settle-seconds N] [--demo-fulfil-seconds N]\n"
            "\n"
            "  --port PORT           port to listen on (0 picks a free one)\n"
@@ -46,6 +47,7 @@ std::string usage_text() {
            "  --allow-remote        allow an address other than loopback\n"
            "  --demo                seed demo data into an empty store\n"
            "  --web-root DIR        serve the built page from DIR\n"
+           "  --downloads DIR       serve the installers in DIR at /downloads/<name>\n"
            "  --demo-settle-seconds N  with --demo, waiting orders pay themselves after N\n"
            "                        seconds (default 20, 0 never)\n"
            "  --demo-fulfil-seconds N  with --demo, manually delivered orders arrive N seconds\n"
@@ -87,8 +89,8 @@ ParseResult parse_options(const std::vector<std::string>& args) {
         } else if (flag == "--allow-remote") {
             options.allow_remote = true;
         } else if (flag == "--port" || flag == "--db" || flag == "--seal-key-file" ||
-                   flag == "--host" || flag == "--web-root" || flag == "--demo-settle-seconds" ||
-                   flag == "--demo-fulfil-seconds") {
+                   flag == "--host" || flag == "--web-root" || flag == "--downloads" ||
+                   flag == "--demo-settle-seconds" || flag == "--demo-fulfil-seconds") {
             const std::optional<std::string> text = value();
             if (!text || text->empty()) {
                 return UsageError{flag + " needs a value"};
@@ -113,6 +115,8 @@ ParseResult parse_options(const std::vector<std::string>& args) {
                                                  : options.demo_fulfil_seconds) = *seconds;
             } else if (flag == "--host") {
                 options.host = *text;
+            } else if (flag == "--downloads") {
+                options.downloads = *text;
             } else {
                 options.web_root = *text;
             }

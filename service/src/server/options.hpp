@@ -19,6 +19,8 @@ struct Options {
     int demo_settle_seconds = 20;
     int demo_fulfil_seconds = 5;
     std::optional<std::string> web_root;
+    // Installers offered at /downloads/<name>, read from this folder.
+    std::optional<std::string> downloads;
     bool allow_remote = false;
 };
 

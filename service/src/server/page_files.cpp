@@ -92,4 +92,30 @@ void serve_page_file(const std::filesystem::path& root, const httplib::Request& 
     }
 }
 
+void serve_download_file(const std::filesystem::path& root, std::string_view name,
+                         const httplib::Request& req, httplib::Response& res) {
+    // A name never reaches into a folder below the root; the page's lookup
+    // then refuses hidden files and links that lead outside it.
+    if (name.empty() || name.find('/') != std::string_view::npos) {
+        api::write_not_found(res);
+        return;
+    }
+    std::string path = "/";
+    path += name;
+    const WebLookup lookup = resolve_web_path(root, path);
+    switch (lookup.verdict) {
+        case WebVerdict::File:
+            send(lookup.file, false, req, res);
+            return;
+        case WebVerdict::Rejected:
+            api::write_json_error(res, 400, "非法路径");
+            return;
+        case WebVerdict::Fallback:
+        case WebVerdict::NotFound:
+            // No index stands in for a missing installer.
+            api::write_not_found(res);
+            return;
+    }
+}
+
 }  // namespace lumora::server

@@ -118,7 +118,7 @@ RangeAnswer answer_range(std::string_view range_field, std::size_t size) {
 }
 
 std::string_view content_type_for(const fs::path& file) {
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 22> kTypes{{
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 24> kTypes{{
         {".html", "text/html; charset=utf-8"},
         {".js", "text/javascript; charset=utf-8"},
         {".mjs", "text/javascript; charset=utf-8"},
@@ -141,6 +141,10 @@ std::string_view content_type_for(const fs::path& file) {
         {".wasm", "application/wasm"},
         {".mp3", "audio/mpeg"},
         {".mp4", "video/mp4"},
+        // Installers from --downloads: a phone opens the package installer
+        // only for the right type.
+        {".apk", "application/vnd.android.package-archive"},
+        {".dmg", "application/x-apple-diskimage"},
     }};
     std::string extension = file.extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
