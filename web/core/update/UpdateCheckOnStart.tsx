@@ -1,4 +1,13 @@
-// Mounted by the site layout from the start so its place is fixed; the check itself comes later.
+import { useEffect } from 'react';
+import { checkForUpdate } from './check';
+
+/**
+ * Mounted once by the site layout: the one check at start. Later checks are asked for by the
+ * user; nothing here repeats it.
+ */
 export function UpdateCheckOnStart() {
+  useEffect(() => {
+    void checkForUpdate();
+  }, []);
   return null;
 }

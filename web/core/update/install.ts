@@ -1,25 +1,9 @@
 import { detectPlatform } from '../platform';
+import { hostBridge, mobilePlugins } from './bridges';
 import { installProgressStore } from './updateState';
 
-interface HostBridgeLike {
-  core?: { invoke?: (command: string, args?: unknown) => Promise<unknown> };
-  event?: {
-    listen?: (event: string, handler: (event: { payload?: unknown }) => void) => Promise<unknown>;
-  };
-}
-
-interface MobileInstaller {
-  downloadAndInstall?: (options: { url: string }) => Promise<unknown>;
-}
-
-function hostBridge(): HostBridgeLike | undefined {
-  return (window as unknown as { hostBridge?: HostBridgeLike }).hostBridge;
-}
-
-function mobileInstaller(): MobileInstaller | undefined {
-  const bridge = (window as unknown as { mobileBridge?: { Plugins?: Record<string, unknown> } })
-    .mobileBridge;
-  return bridge?.Plugins?.ApkInstaller as MobileInstaller | undefined;
+function mobileInstaller() {
+  return mobilePlugins()?.ApkInstaller;
 }
 
 /** Whether this setting can download and start an installer by itself. */
