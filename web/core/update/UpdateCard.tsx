@@ -151,7 +151,7 @@ export function UpdateCard() {
             {update.updateAvailable && (
               <span aria-hidden data-red-dot="" className="h-2 w-2 rounded-full bg-red-500" />
             )}
-            <span className="rounded-full bg-black/5 px-2 py-0.5 text-xs tabular-nums text-[var(--muted)] dark:bg-white/10">
+            <span className="rounded-full bg-black/5 px-2 py-0.5 text-xs tabular-nums text-slate-700 dark:bg-white/10 dark:text-slate-300">
               v{formatVersion(update.current)}
             </span>
           </div>

@@ -151,7 +151,7 @@ function DownloadCard({
             alt={t('scanToInstall')}
             width={96}
             height={96}
-            className="h-24 w-24 rounded-md border border-[var(--border)] bg-white"
+            className="h-24 w-24 rounded-md bg-white"
           />
           <figcaption className="text-xs text-[var(--muted)]">{t('scanToInstall')}</figcaption>
         </figure>
