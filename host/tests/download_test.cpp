@@ -1,0 +1,256 @@
+#include "update/download.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <sys/stat.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <thread>
+
+#include "support/test_tls.hpp"
+
+namespace lumora::update {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+constexpr std::size_t kImageBytes = 600000;
+constexpr std::size_t kChunk = 64 * 1024;
+
+std::string image_bytes() {
+    std::string body(kImageBytes, '\0');
+    for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>(i * 7 % 251);
+    return body;
+}
+
+// Serves the image and a few broken answers over https on 127.0.0.1.
+class LocalServer {
+public:
+    explicit LocalServer(const lumora::testing::TestCertificates& certs)
+        : server_(certs.cert_file.c_str(), certs.key_file.c_str()), body_(image_bytes()) {
+        server_.set_logger(
+            [this](const httplib::Request&, const httplib::Response&) { requests_.fetch_add(1); });
+        server_.Get("/image", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(
+                body_.size(), "application/octet-stream",
+                [this](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                    const auto n = std::min(kChunk, body_.size() - offset);
+                    return sink.write(body_.data() + offset, n);
+                });
+        });
+        server_.Get("/unsized", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider(
+                "application/octet-stream", [this](std::size_t offset, httplib::DataSink& sink) {
+                    if (offset >= body_.size()) {
+                        sink.done();
+                        return true;
+                    }
+                    return sink.write(body_.data() + offset,
+                                      std::min(kChunk, body_.size() - offset));
+                });
+        });
+        // Declares the whole image, sends half and hangs up.
+        server_.Get("/truncated", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(
+                body_.size(), "application/octet-stream",
+                [this](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                    if (offset >= body_.size() / 2) return false;
+                    return sink.write(body_.data() + offset, kChunk);
+                });
+        });
+        // Sends one byte, then nothing until the test ends.
+        server_.Get("/stalled", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(
+                body_.size(), "application/octet-stream",
+                [this](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                    if (offset == 0) return sink.write(body_.data(), 1);
+                    std::unique_lock lock(mutex_);
+                    released_.wait(lock, [this] { return release_; });
+                    return false;
+                });
+        });
+        server_.Get("/to-http", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("http://127.0.0.1:" + std::to_string(port_) + "/image");
+        });
+        server_.Get("/to-https", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect(base() + "/image");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        // stop() does nothing to a server not yet listening, which would then never end.
+        while (!server_.is_running()) std::this_thread::yield();
+    }
+    ~LocalServer() {
+        {
+            std::lock_guard lock(mutex_);
+            release_ = true;
+        }
+        released_.notify_all();
+        server_.stop();
+        thread_.join();
+    }
+    std::string base() const { return "https://127.0.0.1:" + std::to_string(port_); }
+    const std::string& body() const { return body_; }
+    int requests() const { return requests_.load(); }
+
+private:
+    httplib::SSLServer server_;
+    std::string body_;
+    int port_ = 0;
+    std::thread thread_;
+    std::atomic<int> requests_{0};
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool release_ = false;
+};
+
+class Download : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        certs_ = new lumora::testing::TestCertificates(lumora::testing::make_test_certificates());
+    }
+    static void TearDownTestSuite() {
+        std::filesystem::remove_all(certs_->folder);
+        delete certs_;
+        certs_ = nullptr;
+    }
+    void SetUp() override {
+        server_ = std::make_unique<LocalServer>(*certs_);
+        folder_ = std::filesystem::path(certs_->folder) /
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::create_directories(folder_);
+        target_ = std::make_unique<DownloadTarget>(folder_.string());
+        options_.test_ca_file = certs_->ca_file;
+        options_.connect_timeout_seconds = 5;
+        options_.idle_timeout_seconds = 5;
+    }
+
+    std::optional<std::string> fetch(const std::string& url) {
+        return download_with_progress(
+            url, *target_,
+            [this](const DownloadProgress& p) {
+                events_.push_back(progress_payload(p).dump());
+                if (target_->created()) {
+                    struct stat st {};
+                    if (::stat(target_->path().c_str(), &st) == 0)
+                        modes_.push_back(st.st_mode & 07777);
+                }
+            },
+            options_);
+    }
+
+    std::string downloaded_file() const {
+        std::ifstream in(target_->path(), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    static lumora::testing::TestCertificates* certs_;
+    std::unique_ptr<LocalServer> server_;
+    std::filesystem::path folder_;
+    std::unique_ptr<DownloadTarget> target_;
+    DownloadOptions options_;
+    std::vector<std::string> events_;
+    std::vector<unsigned> modes_;
+};
+
+lumora::testing::TestCertificates* Download::certs_ = nullptr;
+
+TEST_F(Download, WritesTheWholeImageToAPrivateFileAndReportsProgress) {
+    EXPECT_EQ(fetch(server_->base() + "/image"), std::nullopt);
+    EXPECT_EQ(downloaded_file(), server_->body());
+    ASSERT_GE(events_.size(), 3U);
+    EXPECT_EQ(events_.front(), R"({"downloaded":0,"total":600000})");
+    EXPECT_EQ(events_.back(), R"({"downloaded":600000,"total":600000})");
+    EXPECT_EQ(events_.size(), 4U) << "one at the start, two steps of 256 KiB, one at the end";
+    for (const unsigned mode : modes_) EXPECT_EQ(mode, 0600U);
+    struct stat folder {};
+    ASSERT_EQ(::stat(std::filesystem::path(target_->path()).parent_path().c_str(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 0777, 0700U);
+}
+
+TEST_F(Download, FollowsAnHttpsRedirect) {
+    EXPECT_EQ(fetch(server_->base() + "/to-https"), std::nullopt);
+    EXPECT_EQ(downloaded_file(), server_->body());
+}
+
+TEST_F(Download, WithoutADeclaredLengthReportsEveryStepButNoEnd) {
+    EXPECT_EQ(fetch(server_->base() + "/unsized"), std::nullopt);
+    EXPECT_EQ(downloaded_file(), server_->body());
+    ASSERT_EQ(events_.size(), 3U);
+    EXPECT_EQ(events_[0], R"({"downloaded":0,"total":0})");
+    for (const auto& e : events_) EXPECT_THAT(e, HasSubstr(R"("total":0})"));
+}
+
+TEST_F(Download, RemovesItsFileAndFolderWhenDropped) {
+    ASSERT_EQ(fetch(server_->base() + "/image"), std::nullopt);
+    const std::string path = target_->path();
+    target_.reset();
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(path).parent_path()));
+}
+
+struct FailureCase {
+    std::string name;
+    std::string path;  // appended to the server's address
+    std::string message_start;
+    std::string cause;  // part of the client's own description of why
+    bool file_created;
+};
+
+class DownloadFailure : public Download, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(DownloadFailure, FailsWithItsMessage) {
+    options_.idle_timeout_seconds = 1;
+    const auto error = fetch(server_->base() + GetParam().path);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_THAT(*error, StartsWith(GetParam().message_start));
+    EXPECT_THAT(*error, HasSubstr(GetParam().cause));
+    EXPECT_EQ(target_->created(), GetParam().file_created);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DownloadFailure,
+    ::testing::Values(
+        FailureCase{"missing", "/nothing-here", "下载失败: HTTP 404 Not Found", "", false},
+        FailureCase{"truncated", "/truncated", "下载中断: ", "bytes remaining", true},
+        // Bounded by the shortened idle time, not by the server.
+        FailureCase{"stalled", "/stalled", "下载中断: ", "too slow", true},
+        FailureCase{"redirect_to_http", "/to-http", "下载请求失败: ", "\"http\"", false}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(Download, TheMissingAnswerIsExactlyStatusAndReason) {
+    EXPECT_EQ(fetch(server_->base() + "/nothing-here"), "下载失败: HTTP 404 Not Found");
+    EXPECT_TRUE(events_.empty());
+}
+
+TEST_F(Download, RefusesAServerTheSystemDoesNotTrust) {
+    options_.test_ca_file.clear();
+    const auto error = fetch(server_->base() + "/image");
+    ASSERT_TRUE(error.has_value());
+    EXPECT_THAT(*error, StartsWith("下载请求失败: "));
+    EXPECT_FALSE(target_->created());
+}
+
+class DownloadAddress : public Download, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(DownloadAddress, IsRefusedBeforeAnyRequest) {
+    const std::string url = GetParam() + server_->base().substr(8) + "/image";
+    EXPECT_EQ(fetch(url), "非法下载地址");
+    EXPECT_EQ(server_->requests(), 0);
+    EXPECT_FALSE(target_->created());
+    EXPECT_TRUE(events_.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DownloadAddress,
+                         ::testing::Values("http://", "HTTPS://", "Https://", "https:/", "ftp://",
+                                           " https://"));
+
+}  // namespace
+}  // namespace lumora::update
