@@ -164,6 +164,7 @@ public:
     MOCK_METHOD(void, open_external, (const std::string&), (override));
     void post_to_ui(std::function<void()> fn) override { fn(); }
     MOCK_METHOD(int, run, (), (override));
+    MOCK_METHOD(void, quit, (), (override));
     MOCK_METHOD(void, start_dragging, (), (override));
     MOCK_METHOD(void, toggle_maximize, (), (override));
     MOCK_METHOD(void, maximize, (), (override));

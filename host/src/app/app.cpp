@@ -4,13 +4,18 @@
 
 #include <asio/post.hpp>
 #include <asio/thread_pool.hpp>
+#include <atomic>
+#include <optional>
 #include <stdexcept>
 
 #include "assets/asset_table.hpp"
 #include "bridge/dispatch.hpp"
 #include "bridge/navigation.hpp"
 #include "bridge/scripts.hpp"
+#include "update/download_target.hpp"
 #include "update/install_update.hpp"
+#include "update/system_files.hpp"
+#include "update/update_flow.hpp"
 
 namespace lumora::app {
 
@@ -38,8 +43,12 @@ std::string fatal_message(const std::string& error_text) {
 
 int run_application(shell::Shell& shell, const shell::ShellOptions& options) {
     assets::tune_allocator_for_serving();
-    // Decompression and, later, update downloads run here, never on the UI thread.
+    // Decompression runs here, never on the UI thread.
     asio::thread_pool workers(2);
+    // An update (a long download, then tools waited for) has a thread of its
+    // own, so the page's files are never held up behind it.
+    asio::thread_pool updates(1);
+    std::atomic<bool> closing{false};
 
     shell.create_window(kMainWindow, options);
 
@@ -62,10 +71,37 @@ int run_application(shell::Shell& shell, const shell::ShellOptions& options) {
     shell.add_init_script(bridge::bridge_script(token, std::string(kIdentity.version)));
     shell.add_init_script(bridge::drag_region_script(/*release_at_press_point=*/true));
 
-    bridge::Dispatcher dispatcher(shell, token, update::make_install_update_handler(shell));
+    // The command reports progress through the dispatcher, which exists only
+    // once the command has been handed to it.
+    std::optional<bridge::Dispatcher> dispatcher;
+    update::SystemRunner tools;
+    update::SystemFiles files;
+    const auto emit_progress = [&shell, &dispatcher](nlohmann::json payload) {
+        shell.post_to_ui([&dispatcher, payload = std::move(payload)]() mutable {
+            dispatcher->emit(std::string(update::kProgressEvent), std::move(payload));
+        });
+    };
+    update::DownloadOptions download;
+    download.cancelled = &closing;  // never a trust anchor: the system's store only
+    const update::UpdateEnvironment update_env{
+        emit_progress,
+        [&shell] { shell.post_to_ui([&shell] { shell.quit(); }); },
+        tools,
+        files,
+        update::user_temp_folder(),
+        "/Applications",
+        download};
+    dispatcher.emplace(
+        shell, token,
+        update::make_install_update_handler(
+            {update::kInstallSupported,
+             [&updates](std::function<void()> work) { asio::post(updates, std::move(work)); },
+             [&update_env](const std::string& url) {
+                 return update::run_update(url, update_env);
+             }}));
     shell.on_message(bridge::kMessageHandlerName, [&dispatcher](const shell::PageMessage& message,
                                                                 const shell::AnswerPage& answer) {
-        dispatcher.handle(message, answer);
+        dispatcher->handle(message, answer);
     });
 
     shell.on_navigation([&shell](const shell::NavigationRequest& request) {
@@ -86,6 +122,8 @@ int run_application(shell::Shell& shell, const shell::ShellOptions& options) {
     shell.load(std::string(kAppOrigin) + "/" + std::string(kMainWindow.address));
     run_setup(&shell);
     const int code = shell.run();
+    closing = true;  // a download still under way gives up
+    updates.join();
     workers.join();
     return code;
 }

@@ -87,6 +87,9 @@ public:
     // Runs fn on the UI thread; safe to call from any thread.
     virtual void post_to_ui(std::function<void()> fn) = 0;
     virtual int run() = 0;
+    // Ends run() with code 0 (UI thread); the relaunch after an update needs
+    // this process gone.
+    virtual void quit() = 0;
 
     // Window actions and queries reachable from the page.
     virtual void start_dragging() = 0;

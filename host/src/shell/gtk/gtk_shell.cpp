@@ -207,6 +207,8 @@ public:
         return 0;
     }
 
+    void quit() override { gtk_main_quit(); }
+
     // --- setup-hook operations ---
     std::optional<app::WorkArea> primary_work_area() override {
         GdkDisplay* display = gdk_display_get_default();

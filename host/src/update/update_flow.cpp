@@ -1,0 +1,81 @@
+#include "update/update_flow.hpp"
+
+#include <openssl/rand.h>
+
+#include <filesystem>
+#include <system_error>
+
+#ifdef __APPLE__
+#include <mach-o/dyld.h>
+#endif
+
+namespace lumora::update {
+
+namespace {
+
+std::string random_tag() {
+    unsigned char bytes[8];
+    if (RAND_bytes(bytes, sizeof bytes) != 1) return "update";
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out = "update-";
+    for (const unsigned char b : bytes) {
+        out.push_back(kHex[b >> 4]);
+        out.push_back(kHex[b & 15]);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::string> bundle_of_executable(const std::string& executable) {
+    const std::filesystem::path macos = std::filesystem::path(executable).parent_path();
+    const std::filesystem::path contents = macos.parent_path();
+    const std::filesystem::path bundle = contents.parent_path();
+    if (macos.filename() != "MacOS" || contents.filename() != "Contents" ||
+        bundle.extension() != ".app") {
+        return std::nullopt;
+    }
+    return bundle.string();
+}
+
+std::optional<std::string> running_executable() {
+    std::error_code error;
+#ifdef __APPLE__
+    std::uint32_t size = 0;
+    _NSGetExecutablePath(nullptr, &size);
+    std::string path(size, '\0');
+    if (_NSGetExecutablePath(path.data(), &size) != 0) return std::nullopt;
+    path.resize(path.find('\0'));
+    auto resolved = std::filesystem::canonical(path, error);
+#else
+    auto resolved = std::filesystem::read_symlink("/proc/self/exe", error);
+#endif
+    if (error) return std::nullopt;
+    return resolved.string();
+}
+
+bridge::Reply run_update(const std::string& url, const UpdateEnvironment& env) {
+    DownloadTarget target(env.temp_folder);  // removed with everything in it on the way out
+    const auto emit = [&env](const DownloadProgress& progress) {
+        env.emit_progress(progress_payload(progress));
+    };
+    if (auto error = download_with_progress(url, target, emit, env.download)) {
+        return bridge::Reply::failure(*error);
+    }
+    const auto executable = running_executable();
+    const auto running = executable ? bundle_of_executable(*executable) : std::nullopt;
+    if (!running) return bridge::Reply::failure("无法确定当前应用的位置,已停止安装");
+
+    auto installed = install_image({target.path(), *running, env.applications, random_tag()},
+                                   env.tools, env.files);
+    if (auto* error = std::get_if<std::string>(&installed)) return bridge::Reply::failure(*error);
+    const std::string& dest = std::get<Installed>(installed).dest;
+    if (auto error =
+            env.tools.start_detached(kSh, {"-c", kRelaunchScript, "lumora-relaunch", dest})) {
+        return bridge::Reply::failure("启动新版本失败: " + *error);
+    }
+    env.quit();
+    return bridge::Reply::success();
+}
+
+}  // namespace lumora::update
