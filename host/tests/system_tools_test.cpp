@@ -1,8 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <thread>
 
 #include "update/system_files.hpp"
 #include "update/tools.hpp"
@@ -30,6 +33,26 @@ TEST(SystemRunner, SaysWhenAProgramCannotStart) {
     ASSERT_TRUE(result.start_error.has_value());
     EXPECT_FALSE(result.succeeded());
     EXPECT_TRUE(runner.start_detached("/nonexistent/tool", {}).has_value());
+}
+
+TEST(SystemRunner, StartsADetachedProgramWithItsArgumentsAsData) {
+    const fs::path out =
+        fs::temp_directory_path() / ("lumora-detached-" + std::to_string(::getpid()));
+    fs::remove(out);
+    SystemRunner runner;
+    const std::string name = "/Applications/It's \"odd\" $(x) ;.app";
+    ASSERT_EQ(runner.start_detached(
+                  "/bin/sh", {"-c", "printf '%s' \"$1\" > \"$2.part\"; mv \"$2.part\" \"$2\"", "sh",
+                              name, out.string()}),
+              std::nullopt);
+    // Bounded wait for a program nobody waits for.
+    for (int i = 0; i < 1000 && !fs::exists(out); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::ifstream in(out);
+    const std::string written{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(written, name);
+    fs::remove(out);
 }
 
 class SystemFilesTest : public ::testing::Test {

@@ -35,6 +35,11 @@ std::string random_token() {
     return out;
 }
 
+std::optional<std::string> running_bundle() {
+    const auto executable = update::running_executable();
+    return executable ? update::bundle_of_executable(*executable) : std::nullopt;
+}
+
 }  // namespace
 
 std::string fatal_message(const std::string& error_text) {
@@ -89,6 +94,7 @@ int run_application(shell::Shell& shell, const shell::ShellOptions& options) {
         tools,
         files,
         update::user_temp_folder(),
+        running_bundle(),
         "/Applications",
         download};
     dispatcher.emplace(

@@ -55,6 +55,8 @@ std::optional<std::string> running_executable() {
 }
 
 bridge::Reply run_update(const std::string& url, const UpdateEnvironment& env) {
+    // Without its own bundle there is nothing to compare a new one with.
+    if (!env.running_bundle) return bridge::Reply::failure("无法确定当前应用的位置,已停止安装");
     DownloadTarget target(env.temp_folder);  // removed with everything in it on the way out
     const auto emit = [&env](const DownloadProgress& progress) {
         env.emit_progress(progress_payload(progress));
@@ -62,12 +64,8 @@ bridge::Reply run_update(const std::string& url, const UpdateEnvironment& env) {
     if (auto error = download_with_progress(url, target, emit, env.download)) {
         return bridge::Reply::failure(*error);
     }
-    const auto executable = running_executable();
-    const auto running = executable ? bundle_of_executable(*executable) : std::nullopt;
-    if (!running) return bridge::Reply::failure("无法确定当前应用的位置,已停止安装");
-
-    auto installed = install_image({target.path(), *running, env.applications, random_tag()},
-                                   env.tools, env.files);
+    auto installed = install_image(
+        {target.path(), *env.running_bundle, env.applications, random_tag()}, env.tools, env.files);
     if (auto* error = std::get_if<std::string>(&installed)) return bridge::Reply::failure(*error);
     const std::string& dest = std::get<Installed>(installed).dest;
     if (auto error =

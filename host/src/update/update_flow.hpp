@@ -21,6 +21,7 @@ struct UpdateEnvironment {
     CommandRunner& tools;
     InstallFiles& files;
     std::string temp_folder;
+    std::optional<std::string> running_bundle;  // unknown when not run from a bundle
     std::string applications = "/Applications";
     DownloadOptions download;
 };
