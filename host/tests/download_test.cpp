@@ -142,13 +142,27 @@ TEST_F(Download, TheMissingAnswerIsExactlyStatusAndReason) {
     EXPECT_TRUE(events_.empty());
 }
 
-TEST_F(Download, RefusesAServerTheSystemDoesNotTrust) {
+class DownloadTrust : public Download, public ::testing::WithParamInterface<bool> {};
+
+// The test authority is known only through the parameter; the variables
+// that point OpenSSL's and curl's tools at other anchors change nothing.
+TEST_P(DownloadTrust, RefusesAServerTheSystemDoesNotTrust) {
     options_.test_ca_file.clear();
+    const bool with_variables = GetParam();
+    if (with_variables) {
+        ::setenv("SSL_CERT_FILE", certs_->ca_file.c_str(), 1);
+        ::setenv("SSL_CERT_DIR", certs_->folder.c_str(), 1);
+        ::setenv("CURL_CA_BUNDLE", certs_->ca_file.c_str(), 1);
+    }
     const auto error = fetch(server_->base() + "/image");
+    for (const char* name : {"SSL_CERT_FILE", "SSL_CERT_DIR", "CURL_CA_BUNDLE"}) ::unsetenv(name);
     ASSERT_TRUE(error.has_value());
     EXPECT_THAT(*error, StartsWith("下载请求失败: "));
+    EXPECT_THAT(*error, HasSubstr("certificate"));
     EXPECT_FALSE(target_->created());
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, DownloadTrust, ::testing::Bool());
 
 class DownloadAddress : public Download, public ::testing::WithParamInterface<std::string> {};
 
