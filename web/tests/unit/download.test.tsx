@@ -12,6 +12,11 @@ import en from '../../locales/en';
 import { IPHONE_UA, MAC_UA, WINDOWS_UA } from './chromeHarness';
 import { flushPromises, stubFetch } from './helpers';
 
+// The page talks to the service on its own origin here, whatever the build machine's settings.
+vi.mock('../../core/config', () => ({
+  config: { rpcUrl: '/rpc', sealKey: '', geocodeUrl: '', emojiBase: '' },
+}));
+
 const T = en.download;
 const ANDROID_UA = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36';
 const IPAD_AS_MAC = MAC_UA;

@@ -9,6 +9,11 @@ import {
 import { MAC_UA, WINDOWS_UA, stubDesktopHost } from './chromeHarness';
 import { stubFetch } from './helpers';
 
+// The page talks to the service on its own origin here, whatever the build machine's settings.
+vi.mock('../../core/config', () => ({
+  config: { rpcUrl: '/rpc', sealKey: '', geocodeUrl: '', emojiBase: '' },
+}));
+
 const ANDROID_UA = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36';
 
 afterEach(() => writeUpdateState(INITIAL_UPDATE_STATE));
