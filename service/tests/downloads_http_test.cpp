@@ -22,20 +22,20 @@ using std::string_view_literals::operator""sv;
 
 // A NUL inside: installers are binary and must come out byte for byte.
 constexpr std::string_view kInstaller = "DMG\x00\x01 installer bytes of Lumora 1.8.0"sv;
-constexpr std::string_view kSecret = "text of a file beside the downloads folder";
+constexpr std::string_view kOutsideText = "text of a file beside the downloads folder";
 
-// dir/secret.txt beside dir/downloads/, which holds the installer, a
-// hidden file, a folder with a file in it, and a link to the secret.
+// dir/outside.txt beside dir/downloads/, which holds the installer, a
+// hidden file, a folder with a file in it, and a link to the outside file.
 class ReleaseService {
 public:
     ReleaseService(bool demo, bool with_downloads)
         : store_(
               std::make_unique<store::Store>(store::Store::open((dir_.path() / "db").string()))) {
-        dir_.write("secret.txt", kSecret);
+        dir_.write("outside.txt", kOutsideText);
         dir_.write("downloads/Lumora-1.8.0.dmg", std::string(kInstaller));
-        dir_.write("downloads/.hidden.dmg", kSecret);
-        dir_.write("downloads/old/Lumora-1.7.4.dmg", kSecret);
-        fs::create_symlink(dir_.path() / "secret.txt", dir_.path() / "downloads/link.dmg");
+        dir_.write("downloads/.hidden.dmg", kOutsideText);
+        dir_.write("downloads/old/Lumora-1.7.4.dmg", kOutsideText);
+        fs::create_symlink(dir_.path() / "outside.txt", dir_.path() / "downloads/link.dmg");
         server::ServiceConfig config;
         config.key = test_key();
         config.demo = demo;
@@ -105,13 +105,13 @@ TEST_P(DownloadRefusals, NeverAnswerAnythingButAPlainFileOfTheFolder) {
     ASSERT_TRUE(result) << GetParam();
     EXPECT_TRUE(result->status == 404 || result->status == 400) << result->status;
     EXPECT_EQ(result->get_header_value("Content-Type"), "application/json");
-    EXPECT_EQ(result->body.find(kSecret), std::string::npos) << GetParam();
+    EXPECT_EQ(result->body.find(kOutsideText), std::string::npos) << GetParam();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DownloadRefusals,
-    ::testing::Values("/downloads/", "/downloads/missing.dmg", "/downloads/../secret.txt",
-                      "/downloads/%2e%2e/secret.txt", "/downloads/..%2fsecret.txt",
+    ::testing::Values("/downloads/", "/downloads/missing.dmg", "/downloads/../outside.txt",
+                      "/downloads/%2e%2e/outside.txt", "/downloads/..%2foutside.txt",
                       "/downloads/.hidden.dmg", "/downloads/old", "/downloads/old/Lumora-1.7.4.dmg",
                       "/downloads/old%2FLumora-1.7.4.dmg", "/downloads/link.dmg", "/downloads/..",
                       "/downloads/%00"));

@@ -91,13 +91,13 @@ RangeAnswer answer_range(std::string_view range_field, std::size_t size) {
     if (range_field.empty() || equals == std::string_view::npos || util::trimmed(unit) != "bytes") {
         return {};
     }
-    const std::string_view spec = util::trimmed(range_field.substr(equals + 1));
-    const std::size_t dash = spec.find('-');
-    if (spec.find(',') != std::string_view::npos || dash == std::string_view::npos) {
+    const std::string_view wanted = util::trimmed(range_field.substr(equals + 1));
+    const std::size_t dash = wanted.find('-');
+    if (wanted.find(',') != std::string_view::npos || dash == std::string_view::npos) {
         return {Kind::Unsatisfiable};
     }
-    const std::string_view first_text = spec.substr(0, dash);
-    const std::string_view last_text = spec.substr(dash + 1);
+    const std::string_view first_text = wanted.substr(0, dash);
+    const std::string_view last_text = wanted.substr(dash + 1);
     if (first_text.empty()) {
         // The last n bytes.
         const std::optional<std::size_t> suffix = util::decimal<std::size_t>(last_text);
