@@ -157,17 +157,20 @@ describe('lumora-desktop against a hostile page', () => {
        const apply = Reflect.apply;
        Reflect.apply = function (f, self, args) { keep(args); return apply(f, self, args); };
        const stringify = JSON.stringify;
-       JSON.stringify = function (v) { keep(v); return stringify(v); };
+       JSON.stringify = function (...args) { keep(args[0]); return Reflect.apply(stringify, JSON, args); };
        Object.prototype.toJSON = function () { keep(this); return this; };
        const then = Promise.prototype.then;
        Promise.prototype.then = function (a, b) { keep(this); return then.call(this, a, b); };
-       let version;
+       // The call is posted before getVersion returns, so the built-ins are put back at once:
+       // nothing else of the page (or of the driver) ever runs with them swapped.
+       let pending;
        try {
-         version = await hostBridge.app.getVersion();
+         pending = hostBridge.app.getVersion();
        } finally {
          proto.postMessage = post; delete channel.postMessage; Reflect.apply = apply;
          JSON.stringify = stringify; delete Object.prototype.toJSON; Promise.prototype.then = then;
        }
+       const version = await pending;
        const shown = captured.map((v) => {
          try { return typeof v === 'string' ? v : JSON.stringify(v); } catch { return String(v); }
        });
