@@ -66,7 +66,8 @@ export function LocaleProvider({
   builtin?: BuiltinMessages;
 }) {
   const [locale, setCurrent] = useState<Locale>(readStoredLocale);
-  // A failed load is remembered as null so the language still works on what else it has.
+  // A failed load is remembered as null: the language runs on the built-in layer alone until it
+  // is chosen again, which asks for its table once more.
   const [tables, setTables] = useState<Partial<Record<Locale, MessageTable | null>>>({});
   const [ready, setReady] = useState(false);
   const latestRequest = useRef(0);
@@ -89,16 +90,18 @@ export function LocaleProvider({
     (next: string) => {
       if (!isLocale(next)) return;
       writeStorage(LOCALE_STORAGE_KEY, next);
-      if (next in tables) {
+      if (tables[next]) {
         latestRequest.current++;
         setCurrent(next);
         return;
       }
-      // Keep showing the old language until the new table has arrived (or failed).
+      // Keep showing the old language until the new table has arrived (or failed). A table that
+      // failed before is asked for again: the failure may have been a passing network fault.
       // Only the latest choice takes effect, however the loads finish.
       const request = ++latestRequest.current;
       void loadTable(loaders, next).then((table) => {
-        setTables((prev) => ({ ...prev, [next]: table }));
+        // A failed retry never drops a table that another load of the same language delivered.
+        setTables((prev) => ({ ...prev, [next]: table ?? prev[next] ?? null }));
         if (request === latestRequest.current) setCurrent(next);
       });
     },

@@ -1,37 +1,19 @@
-import { useEffect, useRef, useState } from 'react';
+import { Fragment, useEffect, useRef, useState, type RefObject } from 'react';
 import { prefersReducedMotion, stopAnimation, useReducedMotion } from '../common/motion';
-import { LETTER_RISE_MS, letterDelay, settleAfterMs, titleLetters } from './titleRise';
+import { LETTER_RISE_MS, letterDelay, settleAfterMs, titleLetters, titlePieces } from './titleRise';
 
 const SHEEN_CLASS =
   'bg-[linear-gradient(100deg,#fef3c7_0%,#fbbf24_30%,#ffffff_45%,#fbbf24_60%,#fef3c7_100%)] ' +
   'bg-[length:250%_100%] bg-clip-text text-transparent';
 
-function Sheen({ title }: { title: string }) {
-  const ref = useRef<HTMLSpanElement>(null);
+/** Each letter rises into place after the ones before it. */
+function useRisingLetters(ref: RefObject<HTMLElement | null>, title: string, rising: boolean) {
   useEffect(() => {
-    const element = ref.current;
-    if (!element || typeof element.animate !== 'function' || prefersReducedMotion()) return;
-    const animation = element.animate(
-      [{ backgroundPosition: '100% 0' }, { backgroundPosition: '-150% 0' }],
-      { duration: 7000, iterations: Infinity, easing: 'ease-in-out' },
-    );
-    return () => stopAnimation(animation);
-  }, []);
-  return (
-    <span ref={ref} data-title-settled="" className={SHEEN_CLASS}>
-      {title}
-    </span>
-  );
-}
-
-function RisingLetters({ title }: { title: string }) {
-  const ref = useRef<HTMLSpanElement>(null);
-  useEffect(() => {
-    const letters = ref.current?.children;
-    if (!letters) return;
+    if (!rising) return;
+    const letters = ref.current?.querySelectorAll<HTMLElement>('[data-title-letter]') ?? [];
     const animations: Animation[] = [];
-    Array.from(letters).forEach((letter, index) => {
-      if (!(letter instanceof HTMLElement) || typeof letter.animate !== 'function') return;
+    letters.forEach((letter) => {
+      if (typeof letter.animate !== 'function') return;
       animations.push(
         letter.animate(
           [
@@ -40,7 +22,7 @@ function RisingLetters({ title }: { title: string }) {
           ],
           {
             duration: LETTER_RISE_MS,
-            delay: letterDelay(index),
+            delay: letterDelay(Number(letter.dataset.titleLetter)),
             easing: 'cubic-bezier(0.22, 1, 0.36, 1)',
             fill: 'backwards',
           },
@@ -48,35 +30,75 @@ function RisingLetters({ title }: { title: string }) {
       );
     });
     return () => animations.forEach(stopAnimation);
-  }, [title]);
-  return (
-    <span ref={ref}>
-      {titleLetters(title).map((letter, index) => (
-        <span key={index} className="inline-block whitespace-pre">
-          {letter}
-        </span>
-      ))}
-    </span>
+  }, [ref, title, rising]);
+}
+
+/** A slow metallic light running across the settled title. */
+function useSheen(ref: RefObject<HTMLElement | null>, settled: boolean) {
+  useEffect(() => {
+    const element = ref.current;
+    if (!settled || !element || typeof element.animate !== 'function') return;
+    if (prefersReducedMotion()) return;
+    const animation = element.animate(
+      [{ backgroundPosition: '100% 0' }, { backgroundPosition: '-150% 0' }],
+      { duration: 7000, iterations: Infinity, easing: 'ease-in-out' },
+    );
+    return () => stopAnimation(animation);
+  }, [ref, settled]);
+}
+
+// A letter needs a box of its own to rise, and a line may wrap between any two boxes, so the
+// letters are grouped into pieces that cannot wrap inside (words, or single Chinese and Japanese
+// characters with the marks that cling to them), with plain spaces between. The settled title
+// keeps exactly these boxes and only gains its sheen: its lines are the rising ones by
+// construction, so nothing re-wraps or moves when the letters have landed.
+function TitlePieces({ title }: { title: string }) {
+  return titlePieces(title).map((piece, position) =>
+    piece.kind === 'space' ? (
+      <Fragment key={position}>{piece.text}</Fragment>
+    ) : (
+      <span key={position} data-title-piece="" className="inline-block whitespace-nowrap">
+        {piece.letters.map(({ letter, index }) => (
+          <span key={index} data-title-letter={index} className="inline-block">
+            {letter}
+          </span>
+        ))}
+      </span>
+    ),
   );
 }
 
 /** The hero heading: letters rising in one by one, then a slow metallic sheen. */
 export function HeroTitle({ title }: { title: string }) {
   const reduced = useReducedMotion();
-  const [settled, setSettled] = useState<string | null>(null);
+  const [settledTitle, setSettledTitle] = useState<string | null>(null);
+  const ref = useRef<HTMLSpanElement>(null);
 
   useEffect(() => {
     if (reduced) return;
-    const timer = setTimeout(() => setSettled(title), settleAfterMs(titleLetters(title).length));
+    const timer = setTimeout(
+      () => setSettledTitle(title),
+      settleAfterMs(titleLetters(title).length),
+    );
     return () => clearTimeout(timer);
   }, [title, reduced]);
 
   // A new title (another language) rises in again; with reduced motion it is settled at once.
-  const done = settled === title || reduced;
+  const settled = settledTitle === title || reduced;
+  useRisingLetters(ref, title, !settled);
+  useSheen(ref, settled);
+
   return (
     <h1 className="text-3xl leading-tight font-bold tracking-tight text-white sm:text-4xl">
       <span className="sr-only">{title}</span>
-      <span aria-hidden>{done ? <Sheen title={title} /> : <RisingLetters title={title} />}</span>
+      <span
+        ref={ref}
+        aria-hidden
+        data-title-settled={settled ? '' : undefined}
+        className={settled ? SHEEN_CLASS : undefined}
+      >
+        <TitlePieces title={title} />
+      </span>
     </h1>
   );
 }

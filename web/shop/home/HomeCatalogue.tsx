@@ -17,11 +17,14 @@ import {
   prepareCatalogue,
   type StockFilter,
 } from './pipeline';
-import { RecentOrdersTicker } from './RecentOrdersTicker';
+import {
+  RecentOrdersPlaceholder,
+  RecentOrdersTicker,
+  useRecentPurchases,
+} from './RecentOrdersTicker';
 import { usePageSize } from './usePageSize';
 
 const LABELS_FRESH_MS = 60_000;
-const RECENT_PURCHASES = 20;
 
 /** The catalogue with its filters, started from a loaded snapshot and following its refreshes. */
 export function HomeCatalogue({ initialSnapshot }: { initialSnapshot: CatalogueSnapshot }) {
@@ -36,7 +39,7 @@ export function HomeCatalogue({ initialSnapshot }: { initialSnapshot: CatalogueS
   const groups = rpc.unifiedProducts.categories.useQuery(undefined, {
     staleTime: LABELS_FRESH_MS,
   }).data;
-  const recent = rpc.orders.recent.useQuery(RECENT_PURCHASES).data;
+  const recent = useRecentPurchases();
 
   const [search, setSearch] = useState('');
   const [stock, setStock] = useState<StockFilter>('all');
@@ -73,7 +76,11 @@ export function HomeCatalogue({ initialSnapshot }: { initialSnapshot: CatalogueS
   return (
     <section data-screen="home" className="flex flex-col gap-6">
       <HeroPanel auditMode={auditMode} />
-      {recent && recent.length > 0 && <RecentOrdersTicker purchases={recent} />}
+      {recent.isPending ? (
+        <RecentOrdersPlaceholder />
+      ) : (
+        recent.data && recent.data.length > 0 && <RecentOrdersTicker purchases={recent.data} />
+      )}
       {mobile ? (
         <MobileFilters
           showChips={!auditMode && (publicCategories?.length ?? 0) > 0 && options.length > 0}

@@ -7,16 +7,21 @@ import { telegramHandle } from './notice';
 // configuration as `supportTelegram`. It is asked for the first time the notice opens.
 let pending: Promise<string | null> | null = null;
 
+// An answer is kept for the page life, including one without a handle (none is configured). A
+// failure is not: the service may have been briefly away, so the next opening asks again.
 function loadHandle(): Promise<string | null> {
   pending ??= fetch(serviceUrl(RUNTIME_CONFIG_PATH))
-    .then((response) => (response.ok ? response.json() : null))
-    .then((body: unknown) =>
+    .then((response) => {
+      if (!response.ok) throw new Error(`runtime configuration: HTTP ${response.status}`);
+      return response.json() as Promise<unknown>;
+    })
+    .then((body) =>
       body && typeof body === 'object'
         ? telegramHandle((body as { supportTelegram?: unknown }).supportTelegram)
         : null,
     )
     .catch(() => {
-      // Asked again next time; meanwhile the notice simply has no support line.
+      // Meanwhile the notice simply has no support line.
       pending = null;
       return null;
     });

@@ -31,7 +31,9 @@ export function ProductHeader({ item }: { item: StandardProduct }) {
     <header className="relative isolate overflow-hidden rounded-2xl bg-[#0c1a14] px-5 py-6 text-white">
       <AuroraBackdrop intensity={0.85} />
       <div className="relative flex flex-col items-center gap-4 text-center">
-        <ProductIcon icon={resolveProductIcon(title)} size={176} />
+        {/* The icon follows the Chinese title, which every product has, so it is the same in
+            every language. */}
+        <ProductIcon icon={resolveProductIcon(item.title)} size={176} />
         <div className="flex flex-wrap justify-center gap-2">
           {item.pay_type && <Chip>{deliveryLabel(item.pay_type, locale)}</Chip>}
           <Chip>

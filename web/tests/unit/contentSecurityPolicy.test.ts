@@ -1,4 +1,5 @@
 import { createHash } from 'node:crypto';
+import { existsSync } from 'node:fs';
 import path from 'node:path';
 import { resolveConfig, type Plugin } from 'vite';
 import { describe, expect, it } from 'vitest';
@@ -190,6 +191,22 @@ describe('the policy in the boot document', () => {
       "'self'",
       ...browserTexts.map(sha256Source),
     ]);
+  });
+
+  it('names the brand icon, a file the page serves itself and the policy lets it load', async () => {
+    const doc = new DOMParser().parseFromString(await built(indexHtml), 'text/html');
+    const icons = [...doc.querySelectorAll('link[rel~="icon"]')].map((link) => [
+      link.getAttribute('href') ?? '',
+      link.getAttribute('type'),
+    ]);
+    expect(icons).toEqual([
+      ['/icon.svg', 'image/svg+xml'],
+      ['/lumora.png', 'image/png'],
+    ]);
+    for (const [href] of icons) {
+      expect(existsSync(path.join(WEB_ROOT, 'public', href ?? ''))).toBe(true);
+    }
+    expect(policyOf(doc.documentElement.outerHTML).get('img-src')).toContain("'self'");
   });
 
   it('refuses a document without a head', () => {

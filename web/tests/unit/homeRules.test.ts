@@ -1,6 +1,11 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { choosePlatform, chooseStock } from '../../shop/home/choices';
-import { settleAfterMs, titleLetters } from '../../shop/home/titleRise';
+import {
+  keepsWordsWhole,
+  settleAfterMs,
+  titleLetters,
+  titlePieces,
+} from '../../shop/home/titleRise';
 import {
   NOTICE_STORAGE_KEY,
   claimDailyNotice,
@@ -116,6 +121,10 @@ describe('once-a-day notice', () => {
   it.each<[unknown, string | null]>([
     ['@lumora_help', 'lumora_help'],
     [' LumoraShop ', 'LumoraShop'],
+    ['https://t.me/lumora_help', 'lumora_help'],
+    ['t.me/lumora_help', 'lumora_help'],
+    ['https://evil.example/lumora_help', null],
+    ['https://t.me/lumora_help?start=x', null],
     ['javascript:alert(1)', null],
     ['evil.example/x', null],
     ['ab', null],
@@ -155,5 +164,51 @@ describe('hero title', () => {
     // Letter 4 starts at 120 + 4 × 50 = 320 ms and lands 500 ms later.
     expect(settleAfterMs(titleLetters('Vantr').length)).toBe(970);
     expect(titleLetters('全球账号😀')).toHaveLength(5);
+  });
+
+  /** The pieces as text, wrap points shown as " | " and spaces as "␣". */
+  const pieces = (title: string) =>
+    titlePieces(title)
+      .map((piece) =>
+        piece.kind === 'space' ? '␣' : piece.letters.map(({ letter }) => letter).join(''),
+      )
+      .join(' | ');
+
+  it.each<[string, string, string]>([
+    [
+      'English wraps only at spaces',
+      'Buy & Use Instantly',
+      'Buy | ␣ | & | ␣ | Use | ␣ | Instantly',
+    ],
+    ['a comma stays on its word', 'Accounts, Buy', 'Accounts, | ␣ | Buy'],
+    ['runs of spaces are one gap', 'a  b', 'a | ␣ | b'],
+    ['a hyphen may end a line', 'Auto-Delivery', 'Auto- | Delivery'],
+    ['but not inside a number range', '24-7 help', '24-7 | ␣ | help'],
+    ['Chinese wraps between characters', '全球账号', '全 | 球 | 账 | 号'],
+    ['but never before a closing mark', '账号，即买', '账 | 号， | 即 | 买'],
+    ['nor after an opening one', '「老号」', '「老 | 号」'],
+    ['Japanese iteration marks stay with their character', '人々', '人々'],
+    ['Latin inside Chinese stays whole', 'ChatGPT会员', 'ChatGPT | 会 | 员'],
+    ['Korean wraps only at spaces', '바로 구매하고', '바로 | ␣ | 구매하고'],
+  ])('%s', (_name, title, expected) => {
+    expect(pieces(title)).toBe(expected);
+  });
+
+  it('keeps every letter, in order, with its place in the whole title', () => {
+    const title = '글로벌 계정, 바로 구매하고 바로 사용';
+    const letters = titlePieces(title).flatMap((piece) =>
+      piece.kind === 'word' ? piece.letters : [],
+    );
+    expect(letters.map(({ letter }) => letter).join('')).toBe(title.replace(/ /g, ''));
+    for (const { letter, index } of letters) expect(titleLetters(title)[index]).toBe(letter);
+  });
+
+  it.each<[string, boolean]>([
+    ['글로벌 계정', true],
+    ['Global Accounts', false],
+    ['全球账号', false],
+    ['世界のアカウント', false],
+  ])('%s keeps its words whole: %s', (title, whole) => {
+    expect(keepsWordsWhole(title)).toBe(whole);
   });
 });

@@ -201,6 +201,42 @@ describe('home catalogue', () => {
   });
 });
 
+describe('room for the recent-purchase ticker', () => {
+  const placeholder = () => document.querySelector('[data-ticker-placeholder]');
+  const ticker = () => screen.queryByRole('region', { name: 'Recent Orders' });
+
+  it('asks for the purchases together with the catalogue', async () => {
+    const client = shop();
+    await renderShop(<HomeScreen />, { client });
+    const paths = client.query.mock.calls.map(([path]) => path);
+    expect(paths.slice(0, 2).sort()).toEqual(['orders.recent', 'unifiedProducts.baseProducts']);
+  });
+
+  it.each<[string, unknown[], boolean]>([
+    [
+      'purchases take it over',
+      [{ num: 1, product: { title: '电报', title_en: 'Telegram' } }],
+      true,
+    ],
+    ['no purchases give it back', [], false],
+  ])('is held until the purchases arrive: %s', async (_name, purchases, shown) => {
+    const answer = deferred<unknown[]>();
+    const client = fakeShop({
+      'unifiedProducts.baseProducts': () => ({ items: SMALL_CATALOGUE, rate: 7 }),
+      'orders.recent': () => answer.promise,
+    });
+    await renderShop(<HomeScreen />, { client });
+    await screen.findByText(/total ·/);
+    expect(placeholder()).not.toBeNull();
+    expect(placeholder()?.getAttribute('aria-hidden')).toBe('true');
+    expect(ticker()).toBeNull();
+
+    await act(async () => answer.resolve(purchases));
+    await waitFor(() => expect(placeholder()).toBeNull());
+    expect(ticker() !== null).toBe(shown);
+  });
+});
+
 describe('home catalogue in the apps', () => {
   it('in the mobile app offers platform chips and never opens the notice', async () => {
     localStorage.clear();

@@ -137,6 +137,89 @@ describe('LocaleProvider', () => {
   });
 });
 
+describe('a language whose table failed', () => {
+  /** Loaders whose answer for each language is set, and changed, by the test; every call counted. */
+  function switchableLoaders() {
+    const failing = new Set<string>();
+    const calls: string[] = [];
+    const make = (code: string) => async () => {
+      calls.push(code);
+      if (failing.has(code)) throw new Error('chunk failed');
+      return { default: TABLES[code] };
+    };
+    const loaders: TableLoaders = {
+      zh: make('zh'),
+      en: make('en'),
+      ja: make('ja'),
+      ko: make('ko'),
+    };
+    return { loaders, failing, calls };
+  }
+
+  it.each<[string, string]>([
+    ['chosen later', 'zh'],
+    ['the start-up language', 'ko'],
+  ])('is loaded again when chosen again (%s)', async (_name, start) => {
+    const code = 'ko';
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    localStorage.setItem('lumora:locale', start);
+    const { loaders, failing, calls } = switchableLoaders();
+    failing.add(code);
+    mount(loaders);
+    const heading = await screen.findByRole('heading');
+    if (start !== code) click(code);
+    await vi.waitFor(() => expect(heading.dataset.locale).toBe(code));
+    expect(heading.textContent).toBe('Built-in home');
+
+    // Still failing: asked again, and the page keeps its built-in texts.
+    click(code);
+    await vi.waitFor(() => expect(calls.filter((c) => c === code)).toHaveLength(2));
+    await act(async () => {});
+    expect(heading.textContent).toBe('Built-in home');
+
+    // The network is back: the next choice brings the table in.
+    failing.delete(code);
+    click(code);
+    await vi.waitFor(() => expect(heading.textContent).toBe('홈'));
+    expect(heading.dataset.locale).toBe(code);
+    expect(calls.filter((c) => c === code)).toHaveLength(3);
+
+    // Once loaded it is kept: no further loads.
+    click('en');
+    await vi.waitFor(() => expect(heading.textContent).toBe('Home'));
+    click(code);
+    expect(heading.textContent).toBe('홈');
+    expect(calls.filter((c) => c === code)).toHaveLength(3);
+  });
+
+  it('keeps a table that arrived even when a later retry fails', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    const answers: Array<(table: { default: MessageTable } | Error) => void> = [];
+    const held = () =>
+      new Promise<{ default: MessageTable }>((resolve, reject) =>
+        answers.push((answer) => (answer instanceof Error ? reject(answer) : resolve(answer))),
+      );
+    const { loaders: settled } = controlledLoaders();
+    let koFailed = false;
+    const loaders: TableLoaders = {
+      ...settled,
+      ko: () => (koFailed ? held() : Promise.reject(new Error('chunk failed'))),
+    };
+    mount(loaders);
+    const heading = await screen.findByRole('heading');
+    click('ko');
+    await vi.waitFor(() => expect(heading.dataset.locale).toBe('ko'));
+    koFailed = true;
+    // Two retries in flight: the first brings the table, the second fails afterwards.
+    click('ko');
+    click('ko');
+    expect(answers).toHaveLength(2);
+    await act(async () => answers[0]({ default: TABLES.ko }));
+    await act(async () => answers[1](new Error('chunk failed')));
+    expect(heading.textContent).toBe('홈');
+  });
+});
+
 describe('mergeMessages', () => {
   it.each<[string, MessageTable, MessageTable, MessageTable]>([
     ['upper text wins', { a: { x: '1' } }, { a: { x: '2' } }, { a: { x: '2' } }],

@@ -142,3 +142,21 @@ describe('product description', () => {
     expect(screen.queryByTestId('product-description')).toBeNull();
   });
 });
+
+describe('product header icon', () => {
+  // Titles whose English wording names no platform: only the Chinese one tells the icon.
+  it.each<[Locale, string, string, string]>([
+    ['en', '爱奇艺会员兑换码', 'iQIYI membership code', 'iqiyi'],
+    ['ja', '爱奇艺会员兑换码', 'iQIYI membership code', 'iqiyi'],
+    ['ko', '电报老号', 'Aged account', 'telegram'],
+    ['en', '微软邮箱', 'Mail account', 'microsoft'],
+    ['zh', '电报老号', 'Aged account', 'telegram'],
+  ])('in %s follows the Chinese title %s', async (locale, title, title_en, icon) => {
+    const shop = fakeShop({ products: { 12: { item: standardProduct({ title, title_en }) } } });
+    await renderProductPage('/buy/12', shop, locale);
+    const heading = await screen.findByRole('heading', { level: 1 });
+    expect(heading.textContent).toBe(locale === 'zh' ? title : title_en);
+    const header = heading.closest('header') as HTMLElement;
+    expect(header.querySelector('[data-icon]')?.getAttribute('data-icon')).toBe(icon);
+  });
+});

@@ -298,6 +298,42 @@ describe('retry policy', () => {
     expect(fetch).toHaveBeenCalledTimes(2);
   });
 
+  it.each<[string, number]>([
+    ['BAD_REQUEST', -32600],
+    ['NOT_FOUND', -32004],
+    ['UNAUTHORIZED', -32001],
+    ['FORBIDDEN', -32003],
+    ['PARSE_ERROR', -32700],
+  ])('gives up at once on %s, which asking again cannot change', async (name, code) => {
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'Date'] });
+    const { wrapper, fetch } = setup(() => [
+      fail({ code, message: '商品不存在', data: { code: name } }),
+    ]);
+    const { result } = renderHook(() => rpc.products.byId.useQuery(0), { wrapper });
+    // The batching tick only: far short of the first retry's second.
+    await advance(50);
+    expect(result.current.isError).toBe(true);
+    expect(result.current.error?.message).toBe('商品不存在');
+    await advance(60_000);
+    expect(fetch).toHaveBeenCalledTimes(1);
+  });
+
+  it.each<[string, unknown]>([
+    ['TOO_MANY_REQUESTS', { code: -32029, data: { code: 'TOO_MANY_REQUESTS' } }],
+    ['TIMEOUT', { code: -32008, data: { code: 'TIMEOUT' } }],
+    ['an error without a code name', { code: -32004 }],
+    ['an answer that cannot be opened', 'not sealed'],
+  ])('still retries %s', async (_name, answer) => {
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'Date'] });
+    const { wrapper, fetch } = setup(() =>
+      typeof answer === 'string' ? [{ error: answer }] : [fail(answer)],
+    );
+    const { result } = renderHook(() => rpc.orders.recent.useQuery(20), { wrapper });
+    await advance(120_000);
+    expect(fetch).toHaveBeenCalledTimes(4);
+    expect(result.current.isError).toBe(true);
+  });
+
   it('never retries a mutation', async () => {
     vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'Date'] });
     const { wrapper, fetch } = setup(failing);
