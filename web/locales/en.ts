@@ -146,6 +146,7 @@ export default {
     rechargeSubmit: 'Recharge now',
     rechargeSuccess: 'Recharged successfully',
     rechargePending: 'Waiting for payment…',
+    rechargeExpired: 'This recharge expired before it was paid — please start a new one',
     ledgerEmpty: 'No transactions yet',
     ledgerType_recharge: 'Recharge',
     ledgerType_purchase: 'Purchase',
@@ -224,6 +225,7 @@ export default {
     copyKami: 'Copy Credentials',
     copyKamiSuccess: 'Credentials copied',
     copyKamiPlaceholder: 'Card key will be displayed here',
+    nothingToCopy: 'No credentials to copy yet',
     processingBadge: 'Processing',
     processingTitle: 'Preparing your account',
     processingHint:
@@ -234,6 +236,9 @@ export default {
     refundedBadge: 'Refunded',
     refundedHint:
       'This order could not be completed, and the amount has been automatically refunded to your account balance.',
+    expiredBadge: 'Expired',
+    expiredHint:
+      'The payment window for this order has closed, so it can no longer be paid. Please place a new order.',
     myOrdersTitle: 'My Orders',
     myOrdersEmpty: "You don't have any orders yet",
     loadMore: 'Load more',

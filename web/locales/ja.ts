@@ -147,6 +147,7 @@ export default {
     rechargeSubmit: '今すぐチャージ',
     rechargeSuccess: 'チャージが完了しました',
     rechargePending: 'お支払いを待っています…',
+    rechargeExpired: 'このチャージはお支払い前に期限切れになりました。もう一度チャージしてください',
     ledgerEmpty: '取引履歴はまだありません',
     ledgerType_recharge: 'チャージ',
     ledgerType_purchase: '購入',
@@ -226,6 +227,7 @@ export default {
     copyKami: 'アカウント情報をコピー',
     copyKamiSuccess: 'アカウント情報をコピーしました',
     copyKamiPlaceholder: 'アカウント情報はここに表示されます',
+    nothingToCopy: 'コピーできるアカウント情報はまだありません',
     processingBadge: '処理中',
     processingTitle: 'アカウントを準備しています',
     processingHint:
@@ -235,6 +237,9 @@ export default {
       '申し訳ありません。このご注文は完了できませんでした。代金が引き落とされている場合はできるだけ早く返金いたします。有人サポートにもお問い合わせいただけます。',
     refundedBadge: '返金済み',
     refundedHint: 'このご注文は完了できなかったため、代金はアカウント残高へ自動で返金されました。',
+    expiredBadge: '期限切れ',
+    expiredHint:
+      'このご注文のお支払い期限が過ぎたため、お支払いできません。もう一度ご注文ください。',
     myOrdersTitle: '注文履歴',
     myOrdersEmpty: 'まだご注文はありません',
     loadMore: 'さらに読み込む',

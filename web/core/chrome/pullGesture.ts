@@ -21,12 +21,20 @@ export interface PullState {
 
 export const PULL_REST: PullState = { offset: 0, armed: false };
 
+/** How far a pull must go to arm, and how far the content may follow it. */
+export interface PullLimits {
+  armDistance: number;
+  maxOffset: number;
+}
+
+const CONSOLE_PULL: PullLimits = { armDistance: PULL_ARM_DISTANCE, maxOffset: PULL_MAX_OFFSET };
+
 /** Where a pull of `distance` pixels (current y − start y) leaves the main area. */
-export function pullState(distance: number): PullState {
+export function pullState(distance: number, limits: PullLimits = CONSOLE_PULL): PullState {
   if (distance <= 0) return PULL_REST;
   return {
-    offset: Math.min(distance * PULL_RESISTANCE, PULL_MAX_OFFSET),
-    armed: distance >= PULL_ARM_DISTANCE,
+    offset: Math.min(distance * PULL_RESISTANCE, limits.maxOffset),
+    armed: distance >= limits.armDistance,
   };
 }
 
@@ -34,9 +42,12 @@ export function isAtTop(scrollTop: number): boolean {
   return scrollTop <= PULL_TOP_TOLERANCE;
 }
 
-/** The pill slides in a little behind the content and fades in over the first 44 px. */
-export function indicatorPlacement(offset: number): { shift: number; opacity: number } {
-  return { shift: Math.max(0, offset - 8), opacity: Math.min(offset / 44, 1) };
+/** The pill slides in a little behind the content and fades in over the first `fadeIn` px. */
+export function indicatorPlacement(
+  offset: number,
+  fadeIn = 44,
+): { shift: number; opacity: number } {
+  return { shift: Math.max(0, offset - 8), opacity: Math.min(offset / fadeIn, 1) };
 }
 
 /** Ctrl+Shift+Alt+A; the code covers keyboards where Alt turns the letter into another one. */

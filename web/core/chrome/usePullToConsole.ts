@@ -19,7 +19,8 @@ function mainArea(): HTMLElement | null {
   return document.querySelector<HTMLElement>(MAIN_SELECTOR);
 }
 
-function hapticImpact(): void {
+/** A short medium tap from the shell's haptics, or a brief vibration where there are none. */
+export function hapticImpact(): void {
   try {
     const bridge = (
       window as unknown as {

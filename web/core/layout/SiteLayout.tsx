@@ -2,6 +2,7 @@ import { Outlet, useNavigate } from 'react-router';
 import { SupportWidget } from '../chat/SupportWidget';
 import { ConsoleGesture } from '../chrome/ConsoleGesture';
 import { DesktopChrome } from '../chrome/DesktopChrome';
+import { DesktopChromeSlotsProvider, type DesktopChromeSlots } from '../chrome/DesktopChromeSlots';
 import { MobileAppHeader } from '../chrome/MobileAppHeader';
 import { MobileTabBar } from '../chrome/MobileTabBar';
 import { StatusBarSync } from '../chrome/StatusBarSync';
@@ -10,7 +11,14 @@ import { useCustomerSession } from '../session/CustomerProvider';
 import { ToastHost } from '../ToastHost';
 import { UiKitProvider } from '../ui/UiKitProvider';
 import { UpdateCheckOnStart } from '../update/UpdateCheckOnStart';
+import { SignInDialog } from '../../shop/account/SignInDialog';
 import { useCustomerServiceEnabled } from './useRuntimeConfig';
+
+// The storefront's pieces in the desktop sidebar: its account menu signs in through this dialog.
+const CHROME_SLOTS: DesktopChromeSlots = {
+  adminSignedIn: false,
+  renderSignInDialog: (props) => <SignInDialog {...props} />,
+};
 
 /** Frame of every storefront route; it stays mounted while the user moves between them. */
 export function SiteLayout() {
@@ -21,7 +29,9 @@ export function SiteLayout() {
   return (
     <UiKitProvider navigate={navigate}>
       <MobileAppHeader />
-      <DesktopChrome />
+      <DesktopChromeSlotsProvider value={CHROME_SLOTS}>
+        <DesktopChrome />
+      </DesktopChromeSlotsProvider>
       <div className="site-column flex min-h-dvh flex-col">
         <div className="site-chrome-navbar" />
         <main className="site-main mx-auto w-full max-w-[88rem] flex-1 px-4 py-6 sm:px-6">

@@ -9,6 +9,7 @@ import {
 } from 'react';
 import { rpc } from '../rpc/hooks';
 import type { AccountMe } from '../rpc/contract/account';
+import { rpcErrorCode } from '../rpc/errors';
 import { removeStorage, writeStorage } from '../storage';
 import { CUSTOMER_CHANGED_EVENT, CUSTOMER_TOKEN_KEY, readCustomerToken } from './customerToken';
 
@@ -69,9 +70,14 @@ export function CustomerProvider({ children }: { children: ReactNode }) {
     if (token) void refetchMe();
   }, [token, refetchMe]);
 
+  // The cache keeps the last good answer when a later read fails. A network failure leaves the
+  // customer signed in on it, but a refusal of a token that worked before means it expired or was
+  // revoked: from then on the customer is shown signed out, as for a token refused from the start.
+  // The token itself stays stored until the next sign-in or logout, like any refused token.
+  const refused = me.isError && rpcErrorCode(me.error) === 'UNAUTHORIZED';
   const account = useMemo(
-    () => (token && me.data ? toCustomerAccount(me.data) : null),
-    [token, me.data],
+    () => (token && me.data && !refused ? toCustomerAccount(me.data) : null),
+    [token, me.data, refused],
   );
 
   const value = useMemo<CustomerContextValue>(

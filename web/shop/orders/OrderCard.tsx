@@ -3,6 +3,7 @@ import { useId, type ReactNode } from 'react';
 import { useLocale, useTexts } from '../../core/i18n/LocaleProvider';
 import { pickTitle } from '../common/localize';
 import { copyWithToast } from '../payment/copyText';
+import { useCopyCredentials } from './copyCredentials';
 import { OrderStateBadge } from './OrderStateBadge';
 import {
   formatOrderTime,
@@ -39,7 +40,7 @@ function StatePanel({ icon, title, hint }: { icon: ReactNode; title: string; hin
 
 function CredentialsPanel({ kami }: { kami: string }) {
   const t = useTexts('order');
-  const more = useTexts('orders');
+  const copyCredentials = useCopyCredentials();
   const boxId = useId();
   const present = hasCredentials(kami);
   return (
@@ -48,13 +49,7 @@ function CredentialsPanel({ kami }: { kami: string }) {
         <label htmlFor={boxId} className="font-semibold">
           {t('kami')}
         </label>
-        <button
-          type="button"
-          className={copyButtonClass}
-          onClick={() =>
-            void copyWithToast(present ? kami : '', t('copyKamiSuccess'), more('copyFailed'))
-          }
-        >
+        <button type="button" className={copyButtonClass} onClick={() => copyCredentials(kami)}>
           <Copy aria-hidden size={12} />
           {t('copyKami')}
         </button>
@@ -92,6 +87,8 @@ export function OrderCard({ order }: { order: OrderView }) {
     panel = <StatePanel icon="⚠️" title={t('failedBadge')} hint={t('failedHint')} />;
   } else if (state === 'refunded') {
     panel = <StatePanel icon="↩️" title={t('refundedBadge')} hint={t('refundedHint')} />;
+  } else if (state === 'expired') {
+    panel = <StatePanel icon="⌛" title={t('expiredBadge')} hint={t('expiredHint')} />;
   } else {
     panel = <CredentialsPanel kami={delivery.kami} />;
   }

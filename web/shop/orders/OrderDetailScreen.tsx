@@ -1,12 +1,13 @@
 import { useEffect } from 'react';
 import { useSearchParams } from 'react-router';
 import { useTexts } from '../../core/i18n/LocaleProvider';
-import { LocaleLink } from '../../core/nav';
 import { rpc } from '../../core/rpc/hooks';
+import { useCustomerSession } from '../../core/session';
+import { SignInGate } from '../account/SignInGate';
 import { OrderCard } from './OrderCard';
 import { DarkHeader, ErrorCard, PlaceholderCard } from './OrderScreenParts';
 import { productSummary } from './orderSources';
-import { fromOrderRecord } from './orderState';
+import { fromMyOrderItem, fromOrderRecord } from './orderState';
 
 // A product's title and delivery label hardly change; an order page need not re-read them.
 const PRODUCT_FRESH_MS = 60_000;
@@ -37,23 +38,37 @@ function OrderByNumber({ orderId }: { orderId: string }) {
   );
 }
 
-// Orders by e-mail are shown only to the signed-in owner of the address, and that list is not
-// open yet; until it is, the page says so and points back to the look-up by number.
-function OrdersByEmailPending() {
-  const t = useTexts('orders');
+// The e-mail look-up shows at most this many of the newest orders.
+const EMAIL_LOOKUP_LIMIT = 5;
+
+/**
+ * Orders by e-mail, for the signed-in owner of that address only. Anyone else's address is
+ * refused before anything is asked of the service.
+ */
+function OrdersByEmail({ email }: { email: string }) {
+  const t = useTexts('order');
+  const session = useCustomerSession();
+  const owner = session.email.toLowerCase() === email.toLowerCase();
+  const orders = rpc.account.myOrders.useQuery(
+    { sessionToken: session.token, limit: EMAIL_LOOKUP_LIMIT },
+    { enabled: owner && session.token !== '' },
+  );
+
+  if (!owner) return <ErrorCard text={t('notFound')} />;
+  if (orders.isPending) return <PlaceholderCard />;
+  const items = orders.data?.items ?? [];
+  if (items.length === 0) return <ErrorCard text={t('notFound')} />;
   return (
-    <ErrorCard text={t('signInForEmail')}>
-      <LocaleLink
-        href="/orders/search"
-        className="rounded-lg bg-slate-900 px-4 py-2 text-sm font-medium text-white hover:bg-slate-800 focus-visible:ring-2 focus-visible:ring-accent focus-visible:outline-none dark:bg-slate-100 dark:text-slate-900 dark:hover:bg-white"
-      >
-        {t('backToSearch')}
-      </LocaleLink>
-    </ErrorCard>
+    <div className="flex flex-col gap-4">
+      <DarkHeader level={2} label={t('detail')} heading={t('detail')} />
+      {items.map((item) => (
+        <OrderCard key={item.id} order={fromMyOrderItem(item)} />
+      ))}
+    </div>
   );
 }
 
-/** The order page: one order by its number, with its credentials once delivered. */
+/** The order page: one order by its number, or a customer's latest by e-mail, with credentials. */
 export function OrderDetailScreen() {
   const t = useTexts('order');
   const [params] = useSearchParams();
@@ -62,8 +77,13 @@ export function OrderDetailScreen() {
 
   let body;
   if (orderId) body = <OrderByNumber key={orderId} orderId={orderId} />;
-  else if (email) body = <OrdersByEmailPending />;
-  else body = <ErrorCard text={t('notFound')} />;
+  else if (email) {
+    body = (
+      <SignInGate>
+        <OrdersByEmail email={email} />
+      </SignInGate>
+    );
+  } else body = <ErrorCard text={t('notFound')} />;
 
   return (
     <section data-screen="orderDetail" className="mx-auto flex max-w-4xl flex-col gap-4 py-6">

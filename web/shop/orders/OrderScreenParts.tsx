@@ -3,11 +3,14 @@ import type { ReactNode } from 'react';
 
 /** The dark banner that heads the look-up and order pages, the same in both themes. */
 export function DarkHeader({
+  lead,
   label,
   heading,
   level = 1,
   children,
 }: {
+  /** Above everything else, such as a link back to where the page was reached from. */
+  lead?: ReactNode;
   label?: string;
   heading: ReactNode;
   /** 2 where the page already has its own top heading. */
@@ -21,6 +24,7 @@ export function DarkHeader({
         aria-hidden
         className="pointer-events-none absolute -top-16 -right-10 h-48 w-48 rounded-full bg-amber-500/20 blur-3xl"
       />
+      {lead}
       {label && (
         <p className="text-xs font-medium tracking-wide text-amber-300 uppercase">{label}</p>
       )}

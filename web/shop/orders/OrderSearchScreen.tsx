@@ -1,9 +1,10 @@
 import { Tabs } from 'radix-ui';
 import { useState } from 'react';
-import { useLocale, useTexts } from '../../core/i18n/LocaleProvider';
+import { useTexts } from '../../core/i18n/LocaleProvider';
 import { isValidEmail, useCustomerSession } from '../../core/session';
 import { LookupField } from './LookupField';
 import { emailLookupHref, orderLookupHref } from './lookupLinks';
+import { MyOrdersList } from './MyOrdersList';
 import { DarkHeader, PlaceholderCard } from './OrderScreenParts';
 
 const panelClass = 'rounded-2xl border border-border bg-surface p-5 shadow-sm';
@@ -88,22 +89,12 @@ function LookupDesk() {
   );
 }
 
-// The history list of a signed-in customer is not open yet. Until then the signed-in page keeps
-// the look-up by number, so nobody is left without a way to their order.
-function SignedInLookup() {
+function SignedInHistory() {
   const t = useTexts('order');
-  const { locale } = useLocale();
   return (
     <div className="flex flex-col gap-4">
       <DarkHeader label={t('search')} heading={t('myOrdersTitle')} />
-      <section aria-label={t('orderTab')} className={panelClass}>
-        <p className="mb-4 text-sm text-muted">
-          {locale === 'zh'
-            ? '订单历史即将开放，现在请按订单号查询。'
-            : 'Your order history is coming soon. For now, please search by order number.'}
-        </p>
-        <OrderNumberLookup />
-      </section>
+      <MyOrdersList />
     </div>
   );
 }
@@ -125,7 +116,7 @@ export function OrderSearchScreen() {
   const session = useCustomerSession();
   let body;
   if (!session.ready || (session.token !== '' && session.isLoading)) body = <LoadingLookup />;
-  else if (session.isLoggedIn) body = <SignedInLookup />;
+  else if (session.isLoggedIn) body = <SignedInHistory />;
   else body = <LookupDesk />;
   return (
     <section data-screen="orderSearch" className="mx-auto max-w-3xl py-6">

@@ -7,6 +7,7 @@ const TONE: Record<OrderDisplayState, string> = {
   processing: 'bg-sky-100 text-sky-800 dark:bg-sky-900/50 dark:text-sky-200',
   failed: 'bg-red-100 text-red-800 dark:bg-red-900/50 dark:text-red-200',
   refunded: 'bg-slate-200 text-slate-800 dark:bg-slate-700 dark:text-slate-100',
+  expired: 'bg-stone-200 text-stone-800 dark:bg-stone-700 dark:text-stone-100',
   pending: 'bg-amber-100 text-amber-800 dark:bg-amber-900/50 dark:text-amber-200',
 };
 

@@ -30,7 +30,8 @@ export interface DeliveryState {
   fulfill_status?: FulfilStatus | null;
 }
 
-export type OrderDisplayState = 'completed' | 'processing' | 'failed' | 'refunded' | 'pending';
+export type OrderDisplayState =
+  'completed' | 'processing' | 'failed' | 'refunded' | 'expired' | 'pending';
 
 /** Badge text key in the `order` texts for each state. */
 export const STATE_BADGE_KEY: Record<OrderDisplayState, string> = {
@@ -38,6 +39,7 @@ export const STATE_BADGE_KEY: Record<OrderDisplayState, string> = {
   processing: 'processingBadge',
   failed: 'failedBadge',
   refunded: 'refundedBadge',
+  expired: 'expiredBadge',
   pending: 'pending',
 };
 
@@ -47,13 +49,17 @@ export function hasCredentials(kami: string | null | undefined): boolean {
   return text !== '' && text !== '[]';
 }
 
-/** What the buyer is told about an order: credentials first, then delivery, then payment. */
+/**
+ * What the buyer is told about an order: credentials first, then delivery, then payment. An order
+ * whose payment window has closed is never shown as awaiting payment: it can no longer be paid.
+ */
 export function orderDisplayState(order: DeliveryState): OrderDisplayState {
   if (hasCredentials(order.kami)) return 'completed';
   if (order.fulfill_status === 'processing') return 'processing';
   if (order.fulfill_status === 'failed') return 'failed';
   if (order.fulfill_status === 'refunded') return 'refunded';
   if (order.status === 1) return 'completed';
+  if (order.status === 2) return 'expired';
   return 'pending';
 }
 

@@ -1,6 +1,6 @@
 import { X } from 'lucide-react';
 import { Dialog } from 'radix-ui';
-import type { ReactNode } from 'react';
+import { useLayoutEffect, useRef, type ReactNode } from 'react';
 import { useTexts } from '../../core/i18n/LocaleProvider';
 import { CryptoView } from './CryptoView';
 import { WeChatView } from './WeChatView';
@@ -42,13 +42,51 @@ export function isCryptoPayment(payment: string, cryptoInfo?: CryptoPaymentInfo 
   return payment === 'crypto' || payment.startsWith('USDT') || Boolean(cryptoInfo);
 }
 
-function DialogFrame({ children }: { children: ReactNode }) {
+/**
+ * Remembers what had focus before the dialog opened, so that closing it (Escape, the close
+ * control, or the caller) puts the keyboard back there. The dialog has no trigger of its own: it
+ * is opened by whatever started the payment, so without this the focus would fall to the page.
+ * The last focus outside the dialog is followed while it is closed, because an opener that is
+ * disabled while the dialog shows may already have lost focus by the time the dialog mounts.
+ */
+function useReturnFocus(open: boolean) {
+  const opener = useRef<HTMLElement | null>(null);
+  // A layout effect, so that it runs before the dialog moves focus inside itself.
+  useLayoutEffect(() => {
+    // What had focus when the dialog was first drawn; after that, focus events tell.
+    const active = document.activeElement;
+    if (!opener.current && active instanceof HTMLElement && active !== document.body) {
+      opener.current = active;
+    }
+    if (open) return;
+    const note = (event: FocusEvent) => {
+      if (event.target instanceof HTMLElement) opener.current = event.target;
+    };
+    document.addEventListener('focusin', note);
+    return () => document.removeEventListener('focusin', note);
+  }, [open]);
+  return (event: Event) => {
+    const target = opener.current;
+    if (!target?.isConnected) return;
+    event.preventDefault();
+    target.focus();
+  };
+}
+
+function DialogFrame({
+  children,
+  onCloseAutoFocus,
+}: {
+  children: ReactNode;
+  onCloseAutoFocus: (event: Event) => void;
+}) {
   const t = useTexts('pay');
   return (
     <Dialog.Portal>
       <Dialog.Overlay className="fixed inset-0 z-50 bg-black/50 backdrop-blur-[2px]" />
       <Dialog.Content
         aria-describedby={undefined}
+        onCloseAutoFocus={onCloseAutoFocus}
         className="fixed top-1/2 left-1/2 z-50 max-h-[calc(100dvh-2rem)] w-[calc(100vw-2rem)] max-w-sm -translate-x-1/2 -translate-y-1/2 overflow-y-auto rounded-2xl border border-border bg-surface p-5 text-foreground shadow-2xl focus:outline-none"
       >
         {children}
@@ -69,9 +107,10 @@ function DialogFrame({ children }: { children: ReactNode }) {
 /** The pay step: the WeChat QR or the crypto transfer details, in a small modal dialog. */
 export function PaymentDialog(props: PaymentDialogProps) {
   const { open, onClose, payment, cryptoInfo } = props;
+  const returnFocus = useReturnFocus(open);
   return (
     <Dialog.Root open={open} onOpenChange={(next) => !next && onClose()}>
-      <DialogFrame>
+      <DialogFrame onCloseAutoFocus={returnFocus}>
         {isCryptoPayment(payment, cryptoInfo) ? (
           <CryptoView
             open={open}

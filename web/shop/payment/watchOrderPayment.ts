@@ -1,9 +1,9 @@
 import { useCallback, useEffect, useRef } from 'react';
 import { useAppRouter } from '../../core/nav';
 import { rpc } from '../../core/rpc/hooks';
-import { serviceUrl } from '../../core/rpc/serviceUrl';
 import { toast } from '../../core/toast';
 import { ORDER_TIMED_OUT_TEXT, orderDetailHref, watchOrderPayment } from './paymentWatchLoop';
+import { postSettle } from './postSettle';
 
 export {
   ORDER_TIMED_OUT_TEXT,
@@ -17,13 +17,7 @@ export {
 
 const sleep = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
 
-async function postSettleWeChat(orderId: string): Promise<void> {
-  await fetch(serviceUrl('/api/orders/settle-wx'), {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify({ orderId }),
-  });
-}
+const postSettleWeChat = (orderId: string) => postSettle('/api/orders/settle-wx', { orderId });
 
 /**
  * `watchOrderPayment` bound to this screen: the status procedure, the router and the dialog's close

@@ -118,11 +118,12 @@ describe('the order page by number', () => {
     expect(reads()).toEqual(['LM1001']);
   });
 
-  it('an e-mail alone asks the visitor to sign in and reads no orders', async () => {
+  it('an e-mail alone asks a signed-out visitor to sign in and reads no orders', async () => {
     const { client, reads } = shopWith([order()]);
     await openDetail('?email=a%2Bb%40example.com', client);
-    expect(await screen.findByText('Sign in to the account of this e-mail first')).toBeTruthy();
+    expect(await screen.findByText(TEXTS.account.loginRequired)).toBeTruthy();
     expect(reads()).toHaveLength(0);
+    expect(client.query.mock.calls.map(([path]) => path)).not.toContain('account.myOrders');
   });
 
   it('shows an order whose product is gone with empty product texts', async () => {
@@ -155,6 +156,7 @@ describe('the order card by state', () => {
     ['refunded', { kami: '', fulfill_status: 'refunded' }, T.refundedBadge, T.refundedHint],
     ['paid, nothing delivered yet', { kami: '  ', fulfill_status: null }, T.completed, null],
     ['waiting for payment', { status: 0, kami: '' }, T.pending, null],
+    ['payment window closed', { status: 2, kami: '[]' }, T.expiredBadge, T.expiredHint],
     ['paid in dollars', { payment_usd: 12.5, payment: 'crypto' }, T.completed, null],
   ])('%s', async (_name, change, badge, hint) => {
     const { client } = shopWith([order(change)]);

@@ -33,7 +33,15 @@ describe('order display state', () => {
       'completed',
     ],
     ['waiting for payment', { status: 0, kami: '', fulfill_status: null }, 'pending'],
-    ['timed out', { status: 2, kami: '[]', fulfill_status: null }, 'pending'],
+    // A closed payment window is never offered as awaiting payment.
+    ['timed out', { status: 2, kami: '[]', fulfill_status: null }, 'expired'],
+    [
+      'timed out, yet delivering',
+      { status: 2, kami: '', fulfill_status: 'processing' },
+      'processing',
+    ],
+    ['timed out, yet delivered', { status: 2, kami: 'a:b', fulfill_status: null }, 'completed'],
+    ['an unknown status', { status: 7, kami: '', fulfill_status: null }, 'pending'],
   ])('%s', (_name, order, expected) => {
     expect(orderDisplayState(order)).toBe(expected);
   });

@@ -1,5 +1,6 @@
-import { act, fireEvent, screen, within } from '@testing-library/react';
+import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import QRCode from 'qrcode';
+import { useState } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { toast } from '../../core/toast';
 import { makeBrandedQr } from '../../shop/payment/brandedQr';
@@ -231,5 +232,48 @@ describe('crypto view', () => {
     show({ open: false, cryptoInfo: first });
     show({ open: true, cryptoInfo: first });
     expect(shown()).toBe('⏱ 剩余 10:00');
+  });
+});
+
+/** A checkout button that opens the dialog, disabled while it shows as the order form's is. */
+function Checkout({ disableWhileOpen }: { disableWhileOpen: boolean }) {
+  const [open, setOpen] = useState(false);
+  return (
+    <>
+      <button type="button" disabled={disableWhileOpen && open} onClick={() => setOpen(true)}>
+        Pay now
+      </button>
+      <PaymentDialog {...base} open={open} onClose={() => setOpen(false)} />
+    </>
+  );
+}
+
+describe('focus after closing', () => {
+  it.each<[string, boolean, () => void]>([
+    [
+      'Escape',
+      false,
+      () => fireEvent.keyDown(document.activeElement ?? document.body, { key: 'Escape' }),
+    ],
+    [
+      'Escape, opener disabled while open',
+      true,
+      () => fireEvent.keyDown(document.activeElement ?? document.body, { key: 'Escape' }),
+    ],
+    [
+      'the close control',
+      true,
+      () => fireEvent.click(screen.getByRole('button', { name: 'Close' })),
+    ],
+  ])('%s returns focus to the button that opened the dialog', async (_name, disable, close) => {
+    await renderPage(<Checkout disableWhileOpen={disable} />);
+    const opener = screen.getByRole('button', { name: 'Pay now' });
+    opener.focus();
+    fireEvent.click(opener);
+    const dialog = await screen.findByRole('dialog');
+    await waitFor(() => expect(dialog.contains(document.activeElement)).toBe(true));
+    close();
+    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+    await waitFor(() => expect(document.activeElement).toBe(opener));
   });
 });

@@ -31,12 +31,13 @@ function fakeService(accounts: Record<string, { email: string; balance?: number 
       throw new Error('service unreachable');
     }),
   } satisfies RpcClient;
+  const queryClient = createStorefrontQueryClient();
   const wrapper = ({ children }: { children: ReactNode }) => (
-    <RpcClientProvider client={client} queryClient={createStorefrontQueryClient()}>
+    <RpcClientProvider client={client} queryClient={queryClient}>
       <CustomerProvider>{children}</CustomerProvider>
     </RpcClientProvider>
   );
-  return { client, wrapper };
+  return { client, wrapper, queryClient };
 }
 
 describe('customer session', () => {
@@ -61,6 +62,39 @@ describe('customer session', () => {
     expect(localStorage.getItem(TOKEN_KEY)).toBe(stored);
     // A refused token is asked about once; retrying would not change the answer.
     expect(client.query).toHaveBeenCalledTimes(stored ? 1 : 0);
+  });
+
+  it.each<[string, () => RpcClientError, boolean]>([
+    [
+      'a refusal (expired or revoked) shows the customer signed out',
+      () =>
+        new RpcClientError('登录已失效', {
+          shape: { code: -32001, data: { code: 'UNAUTHORIZED' } },
+        }),
+      false,
+    ],
+    [
+      'a network failure keeps the customer signed in',
+      () => new RpcClientError('Failed to fetch', { cause: new TypeError('Failed to fetch') }),
+      true,
+    ],
+  ])('after a good answer, %s', async (_name, failure, stays) => {
+    localStorage.setItem(TOKEN_KEY, 'tok-a');
+    const { wrapper, client, queryClient } = fakeService({
+      'tok-a': { email: 'a@example.com', balance: 12.5 },
+    });
+    const { result } = renderHook(() => useCustomerSession(), { wrapper });
+    await waitFor(() => expect(result.current.isLoggedIn).toBe(true));
+    client.query.mockRejectedValue(failure());
+    act(() => result.current.refetch());
+    const me = ['account', 'me', { input: { sessionToken: 'tok-a' }, type: 'query' }];
+    await waitFor(() => expect(queryClient.getQueryState(me)?.status).toBe('error'));
+
+    const kept = { isLoggedIn: true, email: 'a@example.com', balance: 12.5, token: 'tok-a' };
+    const ended = { isLoggedIn: false, email: '', balance: 0 };
+    await waitFor(() => expect(result.current).toMatchObject(stays ? kept : ended));
+    // Like any refused token, it stays stored until the next sign-in or logout.
+    expect(localStorage.getItem(TOKEN_KEY)).toBe('tok-a');
   });
 
   it.each<[string, (token: string) => void]>([
