@@ -31,6 +31,9 @@ struct Script {
         ok("", "Executable=x\nAuthority=Developer ID\nTeamIdentifier=AB12CD34EF\n");
     ToolResult running_team = ok("", "Identifier=org.lumora.desktop\nTeamIdentifier=AB12CD34EF\n");
     ToolResult copy = ok();
+    // The same checks on the copy in /Applications, just before the swap.
+    ToolResult copy_verify = ok();
+    ToolResult copy_team = ok("", "Executable=y\nTeamIdentifier=AB12CD34EF\n");
     std::variant<std::vector<std::string>, std::string> listing =
         std::vector<std::string>{".background", "Applications", "Lumora.app"};
     std::optional<std::string> swap_error;
@@ -46,8 +49,11 @@ public:
         for (const auto& a : args) line += " [" + a + "]";
         calls.push_back(line);
         if (program == kHdiutil && args.at(0) == "attach") return script_.attach;
-        if (program == kCodesign && args.at(0) == "--verify") return script_.verify;
+        if (program == kCodesign && args.at(0) == "--verify") {
+            return args.back() == kStaged ? script_.copy_verify : script_.verify;
+        }
         if (program == kCodesign) {
+            if (args.back() == kStaged) return script_.copy_team;
             return args.back() == kDest ? script_.running_team : script_.new_team;
         }
         if (program == kDitto) return script_.copy;
@@ -95,6 +101,8 @@ TEST(Install, RunsEveryStepInOrderAndSwapsTheVerifiedCopyIn) {
             "/usr/bin/ditto [/Volumes/Lumora 2.0/Lumora.app] [/Applications/.Lumora.app.t0]",
             "/usr/bin/hdiutil [detach] [/Volumes/Lumora 2.0] [-quiet]",
             "/usr/bin/xattr [-dr] [com.apple.quarantine] [/Applications/.Lumora.app.t0]",
+            "/usr/bin/codesign [--verify] [--deep] [--strict] [/Applications/.Lumora.app.t0]",
+            "/usr/bin/codesign [-dv] [--verbose=2] [/Applications/.Lumora.app.t0]",
             "swap [/Applications/.Lumora.app.t0] [/Applications/Lumora.app]",
             "/bin/rm [-rf] [/Applications/.Lumora.app.t0]"));
 }
@@ -117,6 +125,8 @@ struct FailureCase {
     bool staged_copy;  // a temporary copy was started and must be removed
     bool swap_tried;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class InstallFailure : public ::testing::TestWithParam<FailureCase> {};
 
@@ -193,6 +203,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "安装到 /Applications 失败(可能无写入权限)", true, true, false},
         FailureCase{"copy_tool_missing", [](Script& s) { s.copy = unstartable(); },
                     "拷贝失败: No such file or directory", true, true, false},
+        FailureCase{"copy_changed_on_the_way", [](Script& s) { s.copy_verify = exits(1); },
+                    "已拷贝的新版本签名无效(可能在拷贝时损坏或被改动),已停止安装", true, true,
+                    false},
+        FailureCase{"copy_unverifiable", [](Script& s) { s.copy_verify = unstartable(); },
+                    "无法校验已拷贝的新版本的签名: No such file or directory", true, true, false},
+        FailureCase{"copy_lost_its_team",
+                    [](Script& s) { s.copy_team = ok("", "TeamIdentifier=not set\n"); },
+                    "无法确认已拷贝的新版本的签名团队,已停止安装", true, true, false},
+        FailureCase{"copy_of_another_team",
+                    [](Script& s) { s.copy_team = ok("", "TeamIdentifier=ZZ99ZZ99ZZ\n"); },
+                    "已拷贝的新版本的签名团队与当前应用不符,已停止安装", true, true, false},
         FailureCase{"swap_failed", [](Script& s) { s.swap_error = "Device busy"; },
                     "替换旧版本失败: Device busy", true, true, true}),
     [](const auto& info) { return info.param.name; });

@@ -2,10 +2,16 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "support/local_https.hpp"
 #include "support/test_tls.hpp"
@@ -107,8 +113,10 @@ TEST_F(UpdateFlow, InstallsTheDownloadedImageThenRelaunchesAndQuits) {
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.front(), R"({"downloaded":0,"total":600000})");
     EXPECT_EQ(events.back(), R"({"downloaded":600000,"total":600000})");
+    // The new copy waits for this very process to end, 30 s at most.
     EXPECT_THAT(mac.started, ElementsAre("/bin/sh", "-c", kRelaunchScript, "lumora-relaunch",
-                                         "/Applications/Lumora.app"));
+                                         "/Applications/Lumora.app", std::to_string(::getpid()),
+                                         "300", "/usr/bin/open"));
     EXPECT_EQ(quits, 1);
 }
 
@@ -139,6 +147,73 @@ TEST_F(UpdateFlow, WithoutItsOwnBundleDownloadsNothing) {
     EXPECT_EQ(reply.value, "无法确定当前应用的位置,已停止安装");
     EXPECT_EQ(server_->requests(), 0);
     EXPECT_TRUE(mac.runs.empty());
+}
+
+// A stand-in for the old process: alive until ended, and reaped when ended,
+// as the system reaps an application that has quit.
+class OldProcess {
+public:
+    OldProcess() {
+        char sleep[] = "/bin/sleep";
+        char forever[] = "1000";
+        char* argv[] = {sleep, forever, nullptr};
+        EXPECT_EQ(::posix_spawn(&pid_, sleep, nullptr, nullptr, argv, nullptr), 0);
+    }
+    ~OldProcess() { end(); }
+    OldProcess(const OldProcess&) = delete;
+    OldProcess& operator=(const OldProcess&) = delete;
+    void end() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+    pid_t pid() const { return pid_; }
+
+private:
+    pid_t pid_ = -1;
+};
+
+// What the opener wrote once it ran, if it has by the (generous) bound.
+std::optional<std::string> opened(const fs::path& file) {
+    for (int i = 0; i < 3000 && !fs::exists(file); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!fs::exists(file)) return std::nullopt;
+    std::ifstream in(file);
+    return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The relaunch script itself, run by the system's shell, with an opener that
+// notes whether the old process was still there when it was started.
+TEST(Relaunch, OpensTheNewCopyOnlyOnceTheOldProcessHasGoneOrTheBoundHasPassed) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("lumora relaunch '" + std::to_string(::getpid()) + "' $(x)");
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    OldProcess old;
+    ASSERT_GT(old.pid(), 0);
+    const fs::path opener = dir / "open";
+    std::ofstream(opener) << "#!/bin/sh\nif kill -0 " << old.pid()
+                          << " 2>/dev/null; then s=alive; else s=gone; fi\n"
+                             "printf %s \"$s\" > \"$1.part\" && mv \"$1.part\" \"$1\"\n";
+    fs::permissions(opener, fs::perms::owner_all);
+    SystemRunner runner;
+    const fs::path waited = dir / "waited.app";
+    const fs::path bounded = dir / "bounded.app";
+    ASSERT_EQ(runner.start_detached(
+                  kSh, relaunch_arguments(waited.string(), old.pid(), 600, opener.string())),
+              std::nullopt);
+    // Started later and waiting a tenth of a second at most: once it has
+    // opened, the first one would have too, had it not been waiting.
+    ASSERT_EQ(runner.start_detached(
+                  kSh, relaunch_arguments(bounded.string(), old.pid(), 1, opener.string())),
+              std::nullopt);
+    EXPECT_EQ(opened(bounded), "alive") << "a process that stays delays the new copy, no more";
+    EXPECT_FALSE(fs::exists(waited)) << "the new copy started beside the old one";
+    old.end();
+    EXPECT_EQ(opened(waited), "gone");
+    fs::remove_all(dir);
 }
 
 }  // namespace

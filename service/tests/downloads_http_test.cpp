@@ -2,13 +2,16 @@
 // release, over real HTTP on loopback.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <thread>
 
+#include "raw_http.hpp"
 #include "server/http_service.hpp"
 #include "store/settings.hpp"
 #include "test_support.hpp"
@@ -55,6 +58,10 @@ public:
     ReleaseService(ReleaseService&&) = delete;
     ReleaseService& operator=(ReleaseService&&) = delete;
 
+    // Where the installers are, to add or change one while the service runs.
+    fs::path downloads() const { return dir_.path() / "downloads"; }
+    int port() const { return port_; }
+
     httplib::Client client() const {
         httplib::Client client("127.0.0.1", port_);
         // The paths are sent exactly as the case writes them.
@@ -95,6 +102,94 @@ TEST(Downloads, AnInterruptedDownloadCanAskForTheRest) {
     EXPECT_EQ(rest->get_header_value("Content-Range"), "bytes 5-" +
                                                            std::to_string(kInstaller.size() - 1) +
                                                            "/" + std::to_string(kInstaller.size()));
+}
+
+// An installer far larger than one piece of the answer, in a pattern that
+// does not repeat at a piece's length, so a piece read from the wrong place
+// shows.
+constexpr std::size_t kLargeSize = std::size_t{300} * 1024 + 7;
+
+std::string large_installer() {
+    std::string bytes(kLargeSize, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<char>((i * 7 + i / 251) % 256);
+    }
+    return bytes;
+}
+
+struct LargeCase {
+    std::string name;
+    std::string range;  // "" for none
+    int status;
+    std::size_t offset;
+    std::size_t length;
+};
+
+void PrintTo(const LargeCase& c, std::ostream* os) { *os << c.name; }
+
+class LargeDownloads : public ::testing::TestWithParam<LargeCase> {};
+
+TEST_P(LargeDownloads, ComeOutByteForByteFromWhereTheyWereAskedFor) {
+    const ReleaseService service(false, true);
+    const std::string installer = large_installer();
+    std::ofstream(service.downloads() / "Lumora-2.0.0.dmg", std::ios::binary) << installer;
+    httplib::Headers headers;
+    if (!GetParam().range.empty()) headers.emplace("Range", GetParam().range);
+    const httplib::Result result = service.client().Get("/downloads/Lumora-2.0.0.dmg", headers);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, GetParam().status);
+    EXPECT_EQ(result->get_header_value("Content-Length"), std::to_string(GetParam().length));
+    EXPECT_TRUE(result->body == installer.substr(GetParam().offset, GetParam().length))
+        << "the body differs from the file at bytes " << GetParam().offset << " and on";
+    if (GetParam().status == 206) {
+        EXPECT_EQ(result->get_header_value("Content-Range"),
+                  "bytes " + std::to_string(GetParam().offset) + "-" +
+                      std::to_string(GetParam().offset + GetParam().length - 1) + "/" +
+                      std::to_string(installer.size()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LargeDownloads,
+    ::testing::Values(LargeCase{"Whole", "", 200, 0, kLargeSize},
+                      LargeCase{"AcrossPieces", "bytes=65530-200000", 206, 65530, 134471},
+                      LargeCase{"TheRest", "bytes=100000-", 206, 100000, kLargeSize - 100000},
+                      LargeCase{"TheLastBytes", "bytes=-10", 206, kLargeSize - 10, 10},
+                      LargeCase{"OneByte", "bytes=70000-70000", 206, 70000, 1}),
+    [](const ::testing::TestParamInfo<LargeCase>& info) { return info.param.name; });
+
+TEST(Downloads, AnEmptyFileIsAnEmptyAnswer) {
+    const ReleaseService service(false, true);
+    std::ofstream(service.downloads() / "empty.dmg");
+    const httplib::Result result = service.client().Get("/downloads/empty.dmg");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 200);
+    EXPECT_EQ(result->get_header_value("Content-Length"), "0");
+    EXPECT_EQ(result->body, "");
+}
+
+TEST(Downloads, AnInstallerThatShrinksWhileSentEndsTheConnection) {
+    const ReleaseService service(false, true);
+    // Far more than the connection holds in flight, and without the disk space: the service
+    // can still be sending it when the file shrinks.
+    const fs::path file = service.downloads() / "Lumora-3.0.0.dmg";
+    std::ofstream(file, std::ios::binary).put('D');
+    fs::resize_file(file, std::uintmax_t{64} << 20);
+    const auto deadline = RawConnection::Clock::now() + std::chrono::seconds(20);
+    RawConnection connection(service.port(), deadline);
+    ASSERT_TRUE(
+        connection.send(get_request(service.port(), "/downloads/Lumora-3.0.0.dmg"), deadline));
+    // The length has been promised and the bytes are on their way.
+    ASSERT_TRUE(connection.await_head(deadline));
+    fs::resize_file(file, 1000);
+
+    // The promised length can no longer be sent: the answer stays short and the service
+    // closes the connection instead of leaving it waiting.
+    EXPECT_FALSE(connection.read_answer(deadline).has_value());
+    EXPECT_FALSE(connection.usable()) << "the connection was left open";
+    const httplib::Result next = service.client().Get("/downloads/Lumora-1.8.0.dmg");
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->body, kInstaller);
 }
 
 class DownloadRefusals : public ::testing::TestWithParam<std::string> {};

@@ -104,13 +104,20 @@ bool RawConnection::fill(Clock::time_point deadline) {
     return false;
 }
 
-std::optional<RawConnection::Answer> RawConnection::read_answer(Clock::time_point deadline) {
-    std::size_t head_end = 0;
-    while ((head_end = input_.find("\r\n\r\n")) == std::string::npos) {
+bool RawConnection::await_head(Clock::time_point deadline) {
+    while (input_.find("\r\n\r\n") == std::string::npos) {
         if (!fill(deadline)) {
-            return std::nullopt;
+            return false;
         }
     }
+    return true;
+}
+
+std::optional<RawConnection::Answer> RawConnection::read_answer(Clock::time_point deadline) {
+    if (!await_head(deadline)) {
+        return std::nullopt;
+    }
+    const std::size_t head_end = input_.find("\r\n\r\n");
     Answer answer;
     answer.head = input_.substr(0, head_end + 2);
     const std::string length = answer.field("Content-Length");

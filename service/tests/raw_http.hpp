@@ -36,6 +36,10 @@ public:
         // The first field of that name (any case), or "".
         std::string field(std::string_view name) const;
     };
+    // Waits until the status line and header fields of the next answer have
+    // come, its body perhaps not yet; false when they had not by the
+    // deadline or the connection closed first.
+    bool await_head(Clock::time_point deadline);
     // One whole answer (the body framed by Content-Length), or nothing when
     // none came by the deadline. An interim answer (100 Continue) counts as
     // one.

@@ -57,6 +57,41 @@ std::optional<std::string> signing_team(CommandRunner& tools, const std::string&
     return find_team(shown.err + "\n" + shown.out);
 }
 
+// How a refusal names the bundle it is about: the one in the image, or the
+// copy of it in /Applications.
+struct Subject {
+    const char* unverifiable;
+    const char* invalid;
+    const char* no_team;
+    const char* other_team;
+};
+constexpr Subject kImageBundle{
+    "无法校验新版本的签名: ",
+    "新版本的签名无效,已停止安装",
+    "无法确认新版本的签名团队,已停止安装",
+    "新版本的签名团队与当前应用不符,已停止安装",
+};
+constexpr Subject kCopiedBundle{
+    "无法校验已拷贝的新版本的签名: ",
+    "已拷贝的新版本签名无效(可能在拷贝时损坏或被改动),已停止安装",
+    "无法确认已拷贝的新版本的签名团队,已停止安装",
+    "已拷贝的新版本的签名团队与当前应用不符,已停止安装",
+};
+
+// The bundle's signature holds over all of its contents and names a team,
+// handed back through `found` for the caller to compare with the running
+// copy's.
+std::optional<std::string> check_signature(CommandRunner& tools, const std::string& bundle,
+                                           const Subject& subject,
+                                           std::optional<std::string>& found) {
+    const ToolResult verified = tools.run(kCodesign, {"--verify", "--deep", "--strict", bundle});
+    if (verified.start_error) return subject.unverifiable + *verified.start_error;
+    if (verified.exit_code != 0) return std::string(subject.invalid);
+    found = signing_team(tools, bundle);
+    if (!found) return std::string(subject.no_team);
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> find_mount_point(const std::string& attach_output) {
@@ -107,14 +142,11 @@ std::variant<Installed, std::string> install_image(const InstallPlan& plan, Comm
 
     // Nothing is copied until the new bundle proves to come from whoever
     // signed the running one.
-    const ToolResult verified = tools.run(kCodesign, {"--verify", "--deep", "--strict", source});
-    if (verified.start_error) return "无法校验新版本的签名: " + *verified.start_error;
-    if (verified.exit_code != 0) return std::string("新版本的签名无效,已停止安装");
-    const auto new_team = signing_team(tools, source);
-    if (!new_team) return std::string("无法确认新版本的签名团队,已停止安装");
+    std::optional<std::string> new_team;
+    if (auto refused = check_signature(tools, source, kImageBundle, new_team)) return *refused;
     const auto running_team = signing_team(tools, plan.running_bundle);
     if (!running_team) return std::string("无法确认当前应用的签名团队,已停止安装");
-    if (*new_team != *running_team) return std::string("新版本的签名团队与当前应用不符,已停止安装");
+    if (*new_team != *running_team) return std::string(kImageBundle.other_team);
 
     // Copied beside the old copy first: until the swap, the old one is whole.
     const std::string dest = plan.applications + "/" + *name;
@@ -127,6 +159,17 @@ std::variant<Installed, std::string> install_image(const InstallPlan& plan, Comm
         return std::string("安装到 /Applications 失败(可能无写入权限)");
     }
     tools.run(kXattr, {"-dr", "com.apple.quarantine", staged});  // a missing mark is fine
+    // What was checked is the bundle in the image; what is swapped in is the
+    // copy. A copy cut short, damaged on the disk or changed by someone else
+    // since must never take the running copy's place, so it passes the same
+    // checks again, as late as possible.
+    std::optional<std::string> copied_team;
+    auto refused = check_signature(tools, staged, kCopiedBundle, copied_team);
+    if (!refused && *copied_team != *running_team) refused = kCopiedBundle.other_team;
+    if (refused) {
+        tools.run(kRm, {"-rf", staged});
+        return *refused;
+    }
     if (auto error = files.swap_in(staged, dest)) {
         tools.run(kRm, {"-rf", staged});
         return "替换旧版本失败: " + *error;

@@ -1,9 +1,9 @@
 // Puts the application bundle from a downloaded disk image in place of the
 // running one. The new bundle must carry a valid signature of the same team
-// and the same name as the running copy; it is copied beside the old one
-// and only then swapped in, so that any failure leaves the old copy as it
-// was. Every step goes through a CommandRunner and InstallFiles, so the
-// whole sequence is tested anywhere.
+// and the same name as the running copy; it is copied beside the old one,
+// the copy is checked again, and only then is it swapped in, so that any
+// failure leaves the old copy as it was. Every step goes through a
+// CommandRunner and InstallFiles, so the whole sequence is tested anywhere.
 #pragma once
 
 #include <optional>

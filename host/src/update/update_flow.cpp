@@ -1,6 +1,7 @@
 #include "update/update_flow.hpp"
 
 #include <openssl/rand.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <system_error>
@@ -54,6 +55,14 @@ std::optional<std::string> running_executable() {
     return resolved.string();
 }
 
+std::vector<std::string> relaunch_arguments(const std::string& bundle, long pid, int wait_tenths,
+                                            const std::string& opener) {
+    return {
+        "-c",   kRelaunchScript,     "lumora-relaunch",  // the script and its name ($0)
+        bundle, std::to_string(pid), std::to_string(wait_tenths), opener,
+    };
+}
+
 bridge::Reply run_update(const std::string& url, const UpdateEnvironment& env) {
     // Without its own bundle there is nothing to compare a new one with.
     if (!env.running_bundle) return bridge::Reply::failure("无法确定当前应用的位置,已停止安装");
@@ -68,8 +77,7 @@ bridge::Reply run_update(const std::string& url, const UpdateEnvironment& env) {
         {target.path(), *env.running_bundle, env.applications, random_tag()}, env.tools, env.files);
     if (auto* error = std::get_if<std::string>(&installed)) return bridge::Reply::failure(*error);
     const std::string& dest = std::get<Installed>(installed).dest;
-    if (auto error =
-            env.tools.start_detached(kSh, {"-c", kRelaunchScript, "lumora-relaunch", dest})) {
+    if (auto error = env.tools.start_detached(kSh, relaunch_arguments(dest, ::getpid()))) {
         return bridge::Reply::failure("启动新版本失败: " + *error);
     }
     env.quit();
