@@ -18,15 +18,21 @@
 #include "server/key_file.hpp"
 #include "server/options.hpp"
 #include "server/shutdown_signals.hpp"
+#include "shop/account_history.hpp"
 #include "shop/account_procedures.hpp"
 #include "shop/catalogue_procedures.hpp"
 #include "shop/customers.hpp"
 #include "shop/demo_catalogue.hpp"
+#include "shop/demo_customer.hpp"
 #include "shop/demo_data.hpp"
 #include "shop/demo_seed.hpp"
+#include "shop/mail_relay.hpp"
+#include "shop/mail_smtp.hpp"
 #include "shop/orders_procedures.hpp"
 #include "shop/orders_runtime.hpp"
 #include "shop/orders_sweeper.hpp"
+#include "shop/recharge_procedures.hpp"
+#include "shop/sign_in_procedures.hpp"
 #include "store/store.hpp"
 #include "util/log.hpp"
 
@@ -35,6 +41,7 @@ namespace {
 constexpr int kUsageExit = 2;
 constexpr int kFailureExit = 1;
 constexpr std::chrono::seconds kOrderSweepPeriod{1};
+constexpr std::chrono::seconds kMailRelayPeriod{2};
 constexpr std::int64_t kSecondMs = 1000;
 
 std::string origin_of(const std::string& host, int port) {
@@ -63,6 +70,34 @@ std::shared_ptr<lumora::shop::OrderRuntime> order_runtime(const lumora::server::
     return runtime;
 }
 
+// The SMTP server's settings, or nothing when mail stays in the outbox.
+// Throws std::runtime_error when the credentials file cannot be read.
+std::optional<lumora::shop::SmtpSettings> smtp_settings(const lumora::server::Options& options) {
+    if (!options.smtp_url) {
+        return std::nullopt;
+    }
+    lumora::shop::SmtpSettings settings;
+    settings.url = *options.smtp_url;
+    if (options.smtp_credentials_file) {
+        settings.credentials = lumora::shop::read_smtp_credentials(*options.smtp_credentials_file);
+    }
+    settings.from =
+        options.smtp_from.value_or(lumora::shop::default_mail_from(settings.credentials));
+    return settings;
+}
+
+// A fresh demo store also gets a demo customer. Its password is made up now
+// and shown only here, as the staff account's is: none is written in the
+// source.
+void seed_demo_customer(lumora::store::Store& store) {
+    const std::optional<lumora::shop::DemoCredentials> demo =
+        lumora::shop::seed_demo_customer(store, lumora::shop::system_now_ms());
+    if (demo) {
+        std::cout << "demo customer: " << demo->email << "  password: " << demo->password
+                  << "  (shown once; sign in by mailed code at any time)" << std::endl;
+    }
+}
+
 int run(const lumora::server::Options& options, lumora::server::ShutdownSignals& signals) {
     using namespace lumora;
 
@@ -80,6 +115,13 @@ int run(const lumora::server::Options& options, lumora::server::ShutdownSignals&
         config.downloads = *options.downloads;
     }
     config.demo = options.demo;
+    std::optional<shop::SmtpSettings> smtp;
+    try {
+        smtp = smtp_settings(options);
+    } catch (const std::exception& e) {
+        std::cerr << "lumora-service: " << e.what() << "\n";
+        return kUsageExit;
+    }
 
     store::Store store = store::Store::open(options.db_path);
     if (options.demo) {
@@ -91,15 +133,19 @@ int run(const lumora::server::Options& options, lumora::server::ShutdownSignals&
             shop::seed_demo_catalogue(store, shop::demo_catalogue_json(), shop::system_now_ms());
         if (products > 0) {
             util::log_info("demo catalogue written: " + std::to_string(products) + " products");
+            seed_demo_customer(store);
         }
     }
 
     rpc::Router router;
     rpc::register_system_procedures(router);
-    shop::register_account_procedures(router);
-    shop::register_catalogue_procedures(router);
     const std::shared_ptr<shop::OrderRuntime> orders = order_runtime(options);
+    shop::register_account_procedures(router, orders);
+    shop::register_catalogue_procedures(router);
     shop::register_order_procedures(router, orders);
+    shop::register_sign_in_procedures(router, orders);
+    shop::register_recharge_procedures(router, orders);
+    shop::register_account_history_procedures(router, orders);
     config.orders = orders;
 
     std::unique_ptr<server::HttpService> service;
@@ -113,11 +159,25 @@ int run(const lumora::server::Options& options, lumora::server::ShutdownSignals&
     // Set before serving starts, so every handler sees it.
     orders->service_origin = origin_of(options.host, port);
     shop::OrderSweeper sweeper(store, orders, kOrderSweepPeriod);
+    std::unique_ptr<shop::MailRelay> relay;
+    if (smtp) {
+        // The address alone: options refuse a URL that carries a user or password.
+        util::log_info("mail goes out through " + smtp->url);
+        relay = std::make_unique<shop::MailRelay>(store, shop::smtp_transport(*smtp),
+                                                  shop::system_now_ms, kMailRelayPeriod);
+    } else {
+        util::log_info(options.demo ? "mail is kept in the outbox: " +
+                                          origin_of(options.host, port) + "/dev/mail"
+                                    : std::string("mail is kept in the outbox (no --smtp-url)"));
+    }
     signals.start([&service] { service->stop(); });
 
     std::cout << "lumora-service listening on " << origin_of(options.host, port) << std::endl;
     const bool ok = service->serve();
     sweeper.stop();
+    if (relay) {
+        relay->stop();
+    }
     signals.finish();
     util::log_info("lumora-service stopped");
     return ok ? 0 : kFailureExit;

@@ -4,11 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <set>
 #include <stdexcept>
 
 #include "api/app_version.hpp"
 #include "api/runtime_config.hpp"
+#include "shop/account_history.hpp"
+#include "shop/customers.hpp"
+#include "shop/demo_catalogue.hpp"
+#include "shop/demo_customer.hpp"
 #include "shop/demo_data.hpp"
+#include "shop/mail.hpp"
+#include "shop/passwords.hpp"
 #include "store/settings.hpp"
 
 namespace lumora::shop {
@@ -63,8 +70,52 @@ TEST(StoreDemoSeed, TheShippedDemoAnswersTheReleaseAndRuntimePaths) {
         }
         EXPECT_TRUE(release.at("notes").is_string());
         EXPECT_FALSE(release.at("notes").get<std::string>().empty());
+        EXPECT_EQ(api::runtime_config(db),
+                  nlohmann::json(
+                      {{"customerServiceEnabled", true}, {"supportTelegram", "@lumora_support"}}));
+        // An emptied setting sends no handle at all.
+        store::put_setting(db, api::kSupportTelegramKey, "  ");
         EXPECT_EQ(api::runtime_config(db), nlohmann::json({{"customerServiceEnabled", true}}));
     });
+}
+
+TEST(StoreDemoSeed, TheDemoCustomerHasAPasswordABalanceAndPagesOfHistory) {
+    constexpr std::int64_t kNow = 1'750'000'000'000;
+    store::Store store = store::Store::open(":memory:");
+    ASSERT_GT(seed_demo_catalogue(store, demo_catalogue_json(), kNow), 0);
+    const std::optional<DemoCredentials> demo = seed_demo_customer(store, kNow);
+    ASSERT_TRUE(demo);
+    EXPECT_EQ(demo->email, "demo@lumora.example");
+    EXPECT_GE(demo->password.size(), 12U);
+
+    store.with([&](store::Database& db) {
+        const Customer customer = *find_customer_by_email(db, demo->email);
+        EXPECT_TRUE(verify_password(demo->password, *stored_password(db, customer.id)));
+        EXPECT_TRUE(customer.email_verified);
+
+        store::Statement ledger = db.prepare(
+            "SELECT COUNT(*), SUM(delta_cents), COUNT(DISTINCT type) FROM ledger"
+            " WHERE customer_id = ?1");
+        ledger.bind_int(1, customer.id).step();
+        EXPECT_GT(ledger.column_int(0), 20);  // more than one page of 20
+        EXPECT_EQ(ledger.column_int(1), customer.balance_cents);
+        EXPECT_EQ(ledger.column_int(2), 4);
+        EXPECT_GT(customer.balance_cents, 0);
+
+        const std::vector<Order> orders =
+            customer_orders(db, customer.id, customer.email, std::nullopt, 100);
+        EXPECT_GE(orders.size(), 10U);  // more than one page of 8
+        std::set<std::string> states;
+        for (const Order& order : orders) {
+            states.insert(std::to_string(order.status) + "/" + order.fulfill_status.value_or("-") +
+                          (order.kami.empty() ? "" : "/kami"));
+        }
+        EXPECT_EQ(states, (std::set<std::string>{"0/-", "1/delivered/kami", "1/processing",
+                                                 "1/failed", "1/refunded", "2/-"}));
+        // The made-up deliveries were not mailed anywhere.
+        EXPECT_TRUE(recent_mail(db, "", 10).empty());
+    });
+    EXPECT_FALSE(seed_demo_customer(store, kNow));
 }
 
 }  // namespace

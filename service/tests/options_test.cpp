@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <regex>
 #include <string>
 #include <variant>
 #include <vector>
@@ -85,7 +86,24 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{"PortNegative", {"--port", "-1"}, "--port must be a number from 0 to 65535"},
         OptionsCase{"PortTrailing", {"--port", "80x"}, "--port must be a number from 0 to 65535"},
         OptionsCase{"ValueMissing", {"--port", "1", "--db"}, "--db needs a value"},
-        OptionsCase{"Unknown", required_and({"--verbose"}), "unknown argument: --verbose"}),
+        OptionsCase{"Unknown", required_and({"--verbose"}), "unknown argument: --verbose"},
+        OptionsCase{
+            "SmtpServer",
+            required_and({"--smtp-url", "smtps://mail.example.com:465", "--smtp-credentials-file",
+                          "/etc/lumora/smtp", "--smtp-from", "Vantry <shop@example.com>"}),
+            ""},
+        OptionsCase{"SmtpLocalRelay", required_and({"--smtp-url", "smtp://127.0.0.1:2525"}), ""},
+        OptionsCase{"SmtpOtherScheme", required_and({"--smtp-url", "https://mail.example.com"}),
+                    "--smtp-url must start with smtp:// or smtps://"},
+        OptionsCase{"SmtpPasswordInUrl",
+                    required_and({"--smtp-url", "smtps://shop:secret@mail.example.com"}),
+                    "--smtp-url must not carry a user or password; put them in "
+                    "--smtp-credentials-file"},
+        OptionsCase{"SmtpNoServer", required_and({"--smtp-url", "smtp://"}),
+                    "--smtp-url needs a server name"},
+        OptionsCase{"SmtpCredentialsAlone",
+                    required_and({"--smtp-credentials-file", "/etc/lumora/smtp"}),
+                    "--smtp-credentials-file and --smtp-from need --smtp-url"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ServiceOptions, ReadsEveryValue) {
@@ -273,7 +291,12 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedStartCase{"NoSuchWebRoot",
                          std::string(kKeyHex),
                          {"--web-root", "/nonexistent/dist"},
-                         "is not a folder"}),
+                         "is not a folder"},
+        RefusedStartCase{
+            "NoSmtpCredentials",
+            std::string(kKeyHex),
+            {"--smtp-url", "smtp://127.0.0.1:25", "--smtp-credentials-file", "/nonexistent/smtp"},
+            "cannot read the user and password lines of /nonexistent/smtp"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ServiceExecutable, AnnouncesItsAddressAnswersAndStopsOnSigterm) {
@@ -303,6 +326,63 @@ TEST(ServiceExecutable, AnnouncesItsAddressAnswersAndStopsOnSigterm) {
 
     child.signal(SIGTERM);
     EXPECT_EQ(child.wait(), 0);
+}
+
+// The demo customer's password is made up on the first demo run, shown once,
+// and works.
+TEST(ServiceExecutable, ADemoRunShowsItsDemoCustomerOnce) {
+    const TempDir dir;
+    const std::string key_file = dir.write("seal.key", std::string(kKeyHex) + "\n").string();
+    const std::vector<std::string> args{
+        "--port",          "0",      "--db",  (dir.path() / "s.db").string(),
+        "--seal-key-file", key_file, "--demo"};
+    // The lines up to the listening line, and the port.
+    const auto start = [](Child& child) {
+        std::vector<std::string> lines;
+        for (std::string line = child.line(); !line.empty(); line = child.line()) {
+            lines.push_back(line);
+            if (line.starts_with("lumora-service listening on ")) {
+                break;
+            }
+        }
+        return lines;
+    };
+    std::string password;
+    {
+        Child child(args);
+        const std::vector<std::string> lines = start(child);
+        ASSERT_FALSE(lines.empty());
+        const std::regex shown(R"(demo customer: demo@lumora\.example  password: (\S+) .*)");
+        std::smatch match;
+        for (const std::string& line : lines) {
+            if (std::regex_match(line, match, shown)) {
+                password = match[1].str();
+            }
+        }
+        ASSERT_FALSE(password.empty()) << lines.size();
+        const std::string listening = lines.back();
+        const int port = std::stoi(listening.substr(listening.rfind(':') + 1));
+        httplib::Client client("127.0.0.1", port);
+        const httplib::Result login =
+            client.Post("/rpc/account.loginWithPassword?batch=1",
+                        lumora::testing::sealed_inputs(
+                            {wire::Value::object({{"email", wire::Value("demo@lumora.example")},
+                                                  {"password", wire::Value(password)}})}),
+                        "application/json");
+        ASSERT_TRUE(login);
+        const std::vector<lumora::testing::Element> answer =
+            lumora::testing::open_batch(login->body);
+        ASSERT_EQ(answer.size(), 1U);
+        EXPECT_TRUE(answer[0].ok);
+        child.signal(SIGTERM);
+        EXPECT_EQ(child.wait(), 0);
+    }
+    Child again(args);
+    for (const std::string& line : start(again)) {
+        EXPECT_EQ(line.find(password), std::string::npos) << line;
+    }
+    again.signal(SIGTERM);
+    EXPECT_EQ(again.wait(), 0);
 }
 
 }  // namespace

@@ -7,13 +7,14 @@
 #include <string>
 #include <thread>
 
-#include "server/http_service.hpp"
+#include "running_service.hpp"
 #include "shop_fixture.hpp"
 #include "test_support.hpp"
 
 namespace lumora::testing {
 namespace {
 
+// The test shop (two products with stock) served over HTTP.
 class OrderService {
 public:
     explicit OrderService(bool demo) : shop_((dir_.path() / "shop.db").string()) {
@@ -23,51 +24,23 @@ public:
             add_product(db, {.id = 2, .title = "代注册", .manual = true});
             add_lines(db, {2, std::nullopt}, "hand", 1);
         });
-        server::ServiceConfig config;
-        config.key = test_key();
-        config.demo = demo;
-        config.orders = shop_.runtime_ptr();
-        service_ =
-            std::make_unique<server::HttpService>(shop_.store(), shop_.router(), std::move(config));
-        port_ = service_->bind("127.0.0.1", 0);
-        shop_.runtime().service_origin = "http://127.0.0.1:" + std::to_string(port_);
-        thread_ = std::thread([this] { service_->serve(); });
+        service_ = std::make_unique<RunningService>(shop_.store(), shop_.router(),
+                                                    shop_.runtime_ptr(), demo);
     }
-
-    ~OrderService() {
-        service_->stop();
-        thread_.join();
-    }
-    OrderService(const OrderService&) = delete;
-    OrderService& operator=(const OrderService&) = delete;
-    OrderService(OrderService&&) = delete;
-    OrderService& operator=(OrderService&&) = delete;
 
     ShopHarness& shop() { return shop_; }
-
-    httplib::Client client() const { return httplib::Client("127.0.0.1", port_); }
-
-    // One sealed mutation; its opened result (the test fails on an error).
+    httplib::Client client() const { return service_->client(); }
     wire::Value mutate(const std::string& path, const wire::Value& input) const {
-        const httplib::Result result =
-            client().Post("/rpc/" + path + "?batch=1", sealed_inputs({input}), "application/json");
-        EXPECT_TRUE(result);
-        const std::vector<Element> elements = open_batch(result->body);
-        EXPECT_EQ(elements.size(), 1U);
-        EXPECT_TRUE(elements.at(0).ok);
-        return elements.at(0).value;
+        return service_->mutate(path, input);
     }
-
     httplib::Result post(const std::string& path, const nlohmann::json& body) const {
-        return client().Post(path, body.dump(), "application/json");
+        return service_->post(path, body);
     }
 
 private:
     TempDir dir_;
     ShopHarness shop_;
-    std::unique_ptr<server::HttpService> service_;
-    int port_ = 0;
-    std::thread thread_;
+    std::unique_ptr<RunningService> service_;
 };
 
 std::string path_of(const std::string& address) { return address.substr(address.find("/api/")); }

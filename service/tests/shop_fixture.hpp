@@ -9,10 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "rpc/error.hpp"
 #include "rpc/router.hpp"
+#include "shop/account_history.hpp"
+#include "shop/account_procedures.hpp"
 #include "shop/catalogue_procedures.hpp"
 #include "shop/orders_procedures.hpp"
 #include "shop/orders_runtime.hpp"
+#include "shop/recharge_procedures.hpp"
+#include "shop/sign_in_procedures.hpp"
 #include "shop/stock.hpp"
 #include "store/store.hpp"
 
@@ -102,8 +107,8 @@ inline std::vector<std::string> add_lines(store::Database& db, const shop::PoolR
     return lines;
 }
 
-// The catalogue and order procedures over a store, called as the endpoint
-// calls them, with a clock the test moves.
+// The shop's procedures (catalogue, orders, customer accounts) over a store,
+// called as the endpoint calls them, with a clock the test moves.
 class ShopHarness {
 public:
     explicit ShopHarness(const std::string& path = ":memory:")
@@ -113,6 +118,10 @@ public:
         runtime_->service_origin = "http://127.0.0.1:8787";
         shop::register_catalogue_procedures(router_);
         shop::register_order_procedures(router_, runtime_);
+        shop::register_account_procedures(router_, runtime_);
+        shop::register_sign_in_procedures(router_, runtime_);
+        shop::register_recharge_procedures(router_, runtime_);
+        shop::register_account_history_procedures(router_, runtime_);
     }
 
     store::Store& store() { return *store_; }
@@ -129,12 +138,30 @@ public:
         return router_.find(path)->handler(ctx, input);
     }
 
+    struct Refusal {
+        std::string code;  // the error code's name; empty when the call succeeded
+        std::string message;
+    };
+    Refusal refusal(const std::string& path, const wire::Value& input) {
+        try {
+            call(path, input);
+        } catch (const rpc::Error& e) {
+            return {std::string(rpc::info(e.code()).name), e.what()};
+        }
+        return {};
+    }
+
 private:
     std::shared_ptr<std::int64_t> now_ = std::make_shared<std::int64_t>(kT0);
     std::unique_ptr<store::Store> store_;
     std::shared_ptr<shop::OrderRuntime> runtime_;
     rpc::Router router_;
 };
+
+// A procedure input object: input_object({{"email", wire::Value("a@b.co")}}).
+inline wire::Value input_object(std::vector<std::pair<std::string, wire::Value>> members) {
+    return wire::Value::object(std::move(members));
+}
 
 // orders.create input for a standard product paid by WeChat.
 inline wire::Value wechat_request(std::int64_t product_id, std::int64_t num,

@@ -9,9 +9,11 @@
 
 #include "api/app_version.hpp"
 #include "api/dev_paths.hpp"
+#include "api/mail_paths.hpp"
 #include "api/orders_paths.hpp"
 #include "api/path_table.hpp"
 #include "api/presence.hpp"
+#include "api/recharge_paths.hpp"
 #include "api/reverse_geocode.hpp"
 #include "api/runtime_config.hpp"
 #include "store/store.hpp"
@@ -53,9 +55,11 @@ void mount_api(PathTable& server, store::Store& store, bool demo,
     mount_reverse_geocode(server);
     if (demo) {
         mount_dev_paths(server, store);
+        mount_mail_paths(server, store);
     }
     if (orders) {
         mount_order_paths(server, store, orders, demo);
+        mount_recharge_paths(server, store, orders, demo);
     }
 }
 
@@ -66,5 +70,25 @@ void write_json_error(httplib::Response& res, int status, std::string_view messa
 }
 
 void write_not_found(httplib::Response& res) { write_json_error(res, 404, "未找到"); }
+
+void write_json_ok(httplib::Response& res, const nlohmann::json& body) {
+    res.status = 200;
+    res.set_content(body.dump(), "application/json");
+    res.set_header("Cache-Control", "no-store");
+}
+
+std::optional<nlohmann::json> json_object_body(const httplib::Request& req, httplib::Response& res,
+                                               std::size_t max_bytes) {
+    if (req.body.size() > max_bytes) {
+        write_json_error(res, 413, "请求体过大");
+        return std::nullopt;
+    }
+    nlohmann::json body = nlohmann::json::parse(req.body, nullptr, false);
+    if (body.is_discarded() || !body.is_object()) {
+        write_json_error(res, 400, "请求体必须是 JSON 对象");
+        return std::nullopt;
+    }
+    return body;
+}
 
 }  // namespace lumora::api

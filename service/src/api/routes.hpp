@@ -2,10 +2,14 @@
 // fetch requests (not sealed).
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string_view>
 
 namespace httplib {
+struct Request;
 struct Response;
 }  // namespace httplib
 
@@ -30,12 +34,20 @@ bool is_api_path(std::string_view path);
 // by the server's error handler through write_not_found, a known path asked
 // with a method it does not answer by 405 (PathTable). The development-only
 // paths exist only when demo is set.
-// The order paths exist only when orders is given.
+// The order and recharge paths exist only when orders is given.
 void mount_api(PathTable& server, store::Store& store, bool demo,
                const std::shared_ptr<const shop::OrderRuntime>& orders = nullptr);
 
 // {"error": message} with the given status.
 void write_json_error(httplib::Response& res, int status, std::string_view message);
 void write_not_found(httplib::Response& res);
+
+// 200 with the body as JSON, never cached.
+void write_json_ok(httplib::Response& res, const nlohmann::json& body);
+
+// The request body as a JSON object, or nothing after answering 413 (over
+// max_bytes) or 400 (anything but an object).
+std::optional<nlohmann::json> json_object_body(const httplib::Request& req, httplib::Response& res,
+                                               std::size_t max_bytes);
 
 }  // namespace lumora::api

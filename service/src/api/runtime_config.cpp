@@ -2,6 +2,7 @@
 
 #include "store/settings.hpp"
 #include "util/log.hpp"
+#include "util/text.hpp"
 
 namespace lumora::api {
 
@@ -14,7 +15,14 @@ nlohmann::json runtime_config(store::Database& db) {
             util::log_warning("setting customer_service_enabled is not a flag; keeping it on");
         }
     }
-    return {{"customerServiceEnabled", enabled}};
+    nlohmann::json config{{"customerServiceEnabled", enabled}};
+    if (const auto handle = store::get_setting(db, kSupportTelegramKey)) {
+        const std::string_view trimmed = util::trimmed(*handle);
+        if (!trimmed.empty()) {
+            config["supportTelegram"] = trimmed;
+        }
+    }
+    return config;
 }
 
 }  // namespace lumora::api

@@ -9,9 +9,12 @@
 namespace lumora::api {
 
 inline constexpr std::string_view kCustomerServiceEnabledKey = "customer_service_enabled";
+inline constexpr std::string_view kSupportTelegramKey = "support_telegram";
 
-// {"customerServiceEnabled": <bool>}; an absent or unreadable setting keeps
-// the chat widget on, as the storefront does when it cannot ask.
+// {"customerServiceEnabled": <bool>, "supportTelegram": <text>}; an absent or
+// unreadable flag keeps the chat widget on, as the storefront does when it
+// cannot ask. supportTelegram is the shop's Telegram support handle as staff
+// wrote it (trimmed; "@" or not); it is left out while the setting is empty.
 nlohmann::json runtime_config(store::Database& db);
 
 }  // namespace lumora::api

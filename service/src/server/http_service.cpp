@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "api/downloads.hpp"
+#include "api/mail_paths.hpp"
 #include "api/path_table.hpp"
 #include "api/reverse_geocode.hpp"
 #include "api/routes.hpp"
@@ -125,10 +126,10 @@ void HttpService::install_handlers() {
             res.status = 204;
             return httplib::Server::HandlerResponse::Handled;
         }
-        const bool page_request = (req.method == "GET" || req.method == "HEAD") &&
-                                  !api::is_api_path(req.path) && !rpc::is_rpc_path(req.path) &&
-                                  !api::is_downloads_path(req.path) &&
-                                  req.path != api::kReverseGeocodePath;
+        const bool page_request =
+            (req.method == "GET" || req.method == "HEAD") && !api::is_api_path(req.path) &&
+            !rpc::is_rpc_path(req.path) && !api::is_downloads_path(req.path) &&
+            !api::is_dev_page_path(req.path) && req.path != api::kReverseGeocodePath;
         if (config_.web_root && page_request) {
             serve_page_file(*config_.web_root, req, res);
             return httplib::Server::HandlerResponse::Handled;
@@ -198,7 +199,7 @@ bool HttpService::refuse(const httplib::Request& req, httplib::Response& res) co
 }
 
 std::string HttpService::methods_at(const std::string& path) const {
-    if (api::is_api_path(path) || api::is_downloads_path(path) ||
+    if (api::is_api_path(path) || api::is_downloads_path(path) || api::is_dev_page_path(path) ||
         path == api::kReverseGeocodePath) {
         return paths_->allowed_methods(path);
     }

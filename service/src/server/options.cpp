@@ -32,6 +32,33 @@ std::optional<int> parse_seconds(const std::string& text) {
     return seconds;
 }
 
+// The server address alone: a user or password in it would show in process
+// listings, so they belong in the credentials file.
+std::optional<std::string> smtp_problem(const Options& options) {
+    if (!options.smtp_url) {
+        if (options.smtp_credentials_file || options.smtp_from) {
+            return "--smtp-credentials-file and --smtp-from need --smtp-url";
+        }
+        return std::nullopt;
+    }
+    const std::string& url = *options.smtp_url;
+    const std::size_t scheme_end = url.find("://");
+    const std::string scheme = url.substr(0, scheme_end);
+    if (scheme_end == std::string::npos || (scheme != "smtp" && scheme != "smtps")) {
+        return "--smtp-url must start with smtp:// or smtps://";
+    }
+    const std::string rest = url.substr(scheme_end + 3);
+    const std::string authority = rest.substr(0, rest.find('/'));
+    if (authority.empty()) {
+        return "--smtp-url needs a server name";
+    }
+    if (authority.find('@') != std::string::npos) {
+        return "--smtp-url must not carry a user or password; put them in "
+               "--smtp-credentials-file";
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::string usage_text() {
@@ -39,6 +66,8 @@ std::string usage_text() {
            "                      [--host ADDRESS] [--allow-remote] [--demo] [--web-root DIR]\n"
            "                      [--downloads DIR]\n"
            "                      [--demo-settle-seconds N] [--demo-fulfil-seconds N]\n"
+           "                      [--smtp-url URL [--smtp-credentials-file FILE]\n"
+           "                       [--smtp-from ADDRESS]]\n"
            "\n"
            "  --port PORT           port to listen on (0 picks a free one)\n"
            "  --db FILE             SQLite store, created when missing\n"
@@ -52,7 +81,12 @@ std::string usage_text() {
            "                        seconds (default 20, 0 never)\n"
            "  --demo-fulfil-seconds N  with --demo, manually delivered orders arrive N seconds\n"
            "                        after payment (default 5, 0 never: staff or the\n"
-           "                        development path deliver them)\n";
+           "                        development path deliver them)\n"
+           "  --smtp-url URL        send mail through this server (smtps://host:465, or\n"
+           "                        smtp://host:587 with STARTTLS); without it mail is kept\n"
+           "                        in the store's outbox (with --demo: shown at /dev/mail)\n"
+           "  --smtp-credentials-file FILE  SMTP user (first line) and password (second)\n"
+           "  --smtp-from ADDRESS   sender address (default: the SMTP user)\n";
 }
 
 bool is_loopback_host(const std::string& host) {
@@ -90,7 +124,9 @@ ParseResult parse_options(const std::vector<std::string>& args) {
             options.allow_remote = true;
         } else if (flag == "--port" || flag == "--db" || flag == "--seal-key-file" ||
                    flag == "--host" || flag == "--web-root" || flag == "--downloads" ||
-                   flag == "--demo-settle-seconds" || flag == "--demo-fulfil-seconds") {
+                   flag == "--demo-settle-seconds" || flag == "--demo-fulfil-seconds" ||
+                   flag == "--smtp-url" || flag == "--smtp-credentials-file" ||
+                   flag == "--smtp-from") {
             const std::optional<std::string> text = value();
             if (!text || text->empty()) {
                 return UsageError{flag + " needs a value"};
@@ -117,6 +153,12 @@ ParseResult parse_options(const std::vector<std::string>& args) {
                 options.host = *text;
             } else if (flag == "--downloads") {
                 options.downloads = *text;
+            } else if (flag == "--smtp-url") {
+                options.smtp_url = *text;
+            } else if (flag == "--smtp-credentials-file") {
+                options.smtp_credentials_file = *text;
+            } else if (flag == "--smtp-from") {
+                options.smtp_from = *text;
             } else {
                 options.web_root = *text;
             }
@@ -136,6 +178,9 @@ ParseResult parse_options(const std::vector<std::string>& args) {
     if (!options.allow_remote && !is_loopback_host(options.host)) {
         return UsageError{"--host " + options.host +
                           " is not a loopback address; add --allow-remote to listen on it"};
+    }
+    if (std::optional<std::string> problem = smtp_problem(options)) {
+        return UsageError{std::move(*problem)};
     }
     if (options.host == "localhost") {
         // One fixed address, so the printed origin is the one that answers.

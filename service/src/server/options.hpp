@@ -22,6 +22,12 @@ struct Options {
     // Installers offered at /downloads/<name>, read from this folder.
     std::optional<std::string> downloads;
     bool allow_remote = false;
+    // Mail goes out through this SMTP server ("smtp://" or "smtps://", no
+    // user or password in it); without one it stays in the store's outbox.
+    std::optional<std::string> smtp_url;
+    // A file with the SMTP user on its first line and password on its second.
+    std::optional<std::string> smtp_credentials_file;
+    std::optional<std::string> smtp_from;
 };
 
 struct UsageError {

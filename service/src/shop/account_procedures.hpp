@@ -2,7 +2,10 @@
 // signing out.
 #pragma once
 
+#include <memory>
+
 #include "rpc/router.hpp"
+#include "shop/orders_runtime.hpp"
 
 namespace lumora::shop {
 
@@ -11,6 +14,8 @@ namespace lumora::shop {
 // UNAUTHORIZED.
 // account.logout (mutation): {sessionToken} → {ok: true}, whether or not the
 // session still existed, so signing out twice is harmless.
-void register_account_procedures(rpc::Router& router);
+// Sessions are checked against the runtime's clock, or the system's without one.
+void register_account_procedures(rpc::Router& router,
+                                 const std::shared_ptr<const OrderRuntime>& runtime = nullptr);
 
 }  // namespace lumora::shop

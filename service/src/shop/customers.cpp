@@ -8,22 +8,13 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "util/text.hpp"
+
 namespace lumora::shop {
 namespace {
 
 constexpr std::size_t kTokenBytes = 32;
 constexpr std::size_t kMaxLocalPart = 64;
-
-std::string hex(const unsigned char* bytes, std::size_t n) {
-    static constexpr std::string_view kDigits = "0123456789abcdef";
-    std::string out;
-    out.reserve(n * 2);
-    for (std::size_t i = 0; i < n; ++i) {
-        out.push_back(kDigits[bytes[i] >> 4U]);
-        out.push_back(kDigits[bytes[i] & 0x0FU]);
-    }
-    return out;
-}
 
 bool forbidden_in_address(unsigned char c) {
     static constexpr std::string_view kForbidden = " \"(),:;<>[\\]";
@@ -123,7 +114,7 @@ std::string token_digest(std::string_view token) {
         1) {
         throw std::runtime_error("SHA-256 failed");
     }
-    return hex(digest.data(), length);
+    return util::hex_lower(digest.data(), length);
 }
 
 std::string create_session(store::Database& db, std::int64_t customer_id, std::int64_t now) {
@@ -131,7 +122,7 @@ std::string create_session(store::Database& db, std::int64_t customer_id, std::i
     if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
         throw std::runtime_error("no random bytes for a session token");
     }
-    std::string token = hex(bytes.data(), bytes.size());
+    std::string token = util::hex_lower(bytes.data(), bytes.size());
     db.prepare(
           "INSERT INTO customer_sessions (token_sha256, customer_id, created_at, expires_at)"
           " VALUES (?1, ?2, ?3, ?4)")
@@ -161,6 +152,36 @@ bool delete_session(store::Database& db, std::string_view token) {
         .bind_text(1, token_digest(token))
         .run();
     return db.changes() > 0;
+}
+
+int end_other_sessions(store::Database& db, std::int64_t customer_id, std::string_view keep) {
+    db.prepare("DELETE FROM customer_sessions WHERE customer_id = ?1 AND token_sha256 IS NOT ?2")
+        .bind_int(1, customer_id)
+        .bind_text(2, keep.empty() ? std::string() : token_digest(keep))
+        .run();
+    return db.changes();
+}
+
+std::optional<std::string> stored_password(store::Database& db, std::int64_t customer_id) {
+    store::Statement query = db.prepare("SELECT password_hash FROM customers WHERE id = ?1");
+    query.bind_int(1, customer_id);
+    if (!query.step() || query.column_is_null(0)) {
+        return std::nullopt;
+    }
+    return query.column_text(0);
+}
+
+void store_password(store::Database& db, std::int64_t customer_id, std::string_view stored) {
+    db.prepare("UPDATE customers SET password_hash = ?2 WHERE id = ?1")
+        .bind_int(1, customer_id)
+        .bind_text(2, stored)
+        .run();
+}
+
+void mark_email_verified(store::Database& db, std::int64_t customer_id) {
+    db.prepare("UPDATE customers SET email_verified = 1 WHERE id = ?1")
+        .bind_int(1, customer_id)
+        .run();
 }
 
 }  // namespace lumora::shop

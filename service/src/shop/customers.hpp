@@ -62,4 +62,15 @@ std::optional<Customer> customer_for_token(store::Database& db, std::string_view
 // Ends the session with this token; false when there was none.
 bool delete_session(store::Database& db, std::string_view token);
 
+// Ends every session of the customer except the one with `keep` (all of
+// them when `keep` is empty) and answers how many ended.
+int end_other_sessions(store::Database& db, std::int64_t customer_id, std::string_view keep);
+
+// The customer's stored password text (see passwords.hpp), if one is set.
+std::optional<std::string> stored_password(store::Database& db, std::int64_t customer_id);
+void store_password(store::Database& db, std::int64_t customer_id, std::string_view stored);
+
+// Receiving a mailed code proves the address.
+void mark_email_verified(store::Database& db, std::int64_t customer_id);
+
 }  // namespace lumora::shop

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "shop/demo_catalogue_stock.hpp"
+#include "shop/mail.hpp"
 #include "shop/orders.hpp"
 #include "shop/stock.hpp"
 
@@ -195,7 +196,9 @@ int insert_catalogue(store::Database& db, const json& catalogue, std::int64_t no
 
 // Past purchases go through the real order steps, back-dated, so the ticker
 // of recent orders has something to show and the pools shrink to match.
+// Their buyers are made up: the delivery mails the steps write are dropped.
 void place_past_orders(store::Store& store, const json& orders, std::int64_t now) {
+    const std::int64_t mail_before = store.with(last_mail_id);
     for (const json& o : orders) {
         const std::int64_t paid_at = now - o.at("minutesAgo").get<std::int64_t>() * kMinuteMs;
         store.with([&](store::Database& db) {
@@ -218,6 +221,7 @@ void place_past_orders(store::Store& store, const json& orders, std::int64_t now
             }
         });
     }
+    store.with([mail_before](store::Database& db) { discard_mail_after(db, mail_before); });
 }
 
 }  // namespace

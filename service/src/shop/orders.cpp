@@ -2,61 +2,13 @@
 
 #include <utility>
 
+#include "shop/mail.hpp"
+#include "shop/mail_texts.hpp"
 #include "shop/orders_random.hpp"
+#include "shop/orders_rows.hpp"
 
 namespace lumora::shop {
 namespace {
-
-constexpr std::string_view kOrderColumns =
-    "SELECT id, order_id, product_id, variant_id, subcategory, num, email, customer_id,"
-    " price_fen, payment_usd_cents, payment, pay_code, pay_currency, pay_network, pay_address,"
-    " pay_amount, pay_memo, locale, delivery, status, fulfill_status, kami, created_at,"
-    " expires_at, paid_at, fulfil_after, delivered_at FROM orders";
-
-std::optional<std::int64_t> int_or_none(const store::Statement& row, int column) {
-    if (row.column_is_null(column)) {
-        return std::nullopt;
-    }
-    return row.column_int(column);
-}
-
-std::optional<std::string> text_or_none(const store::Statement& row, int column) {
-    if (row.column_is_null(column)) {
-        return std::nullopt;
-    }
-    return row.column_text(column);
-}
-
-Order read_order(const store::Statement& row) {
-    Order order;
-    order.row_id = row.column_int(0);
-    order.order_id = row.column_text(1);
-    order.product_id = row.column_int(2);
-    order.variant_id = int_or_none(row, 3);
-    order.subcategory = row.column_text(4);
-    order.num = row.column_int(5);
-    order.email = row.column_text(6);
-    order.customer_id = int_or_none(row, 7);
-    order.unit_fen = row.column_int(8);
-    order.payment_usd_cents = row.column_int(9);
-    order.payment = row.column_text(10);
-    order.pay_code = text_or_none(row, 11);
-    if (!row.column_is_null(12)) {
-        order.crypto = CryptoPayment{row.column_text(12), row.column_text(13), row.column_text(14),
-                                     row.column_text(15), text_or_none(row, 16)};
-    }
-    order.locale = row.column_text(17);
-    order.manual_delivery = row.column_text(18) == "manual";
-    order.status = static_cast<int>(row.column_int(19));
-    order.fulfill_status = text_or_none(row, 20);
-    order.kami = row.column_text(21);
-    order.created_at = row.column_int(22);
-    order.expires_at = row.column_int(23);
-    order.paid_at = int_or_none(row, 24);
-    order.fulfil_after = int_or_none(row, 25);
-    order.delivered_at = int_or_none(row, 26);
-    return order;
-}
 
 void bind_optional(store::Statement& statement, int index, const std::optional<std::string>& v) {
     if (v) {
@@ -109,14 +61,17 @@ void deliver(store::Database& db, const Order& order, std::int64_t now) {
             .run();
         return;
     }
-    const std::string kami = join_lines(deliver_reserved(db, order.row_id));
+    Order delivered = order;
+    delivered.kami = join_lines(deliver_reserved(db, order.row_id));
     db.prepare(
           "UPDATE orders SET fulfill_status = 'delivered', kami = ?2, delivered_at = ?3,"
           " fulfil_after = NULL WHERE id = ?1")
         .bind_int(1, order.row_id)
-        .bind_text(2, kami)
+        .bind_text(2, delivered.kami)
         .bind_int(3, now)
         .run();
+    // The buyer may have closed the page; the credentials also go by mail.
+    enqueue_mail(db, delivery_mail(delivered), now);
 }
 
 void mark_paid(store::Database& db, const Order& order, std::int64_t now,
@@ -143,21 +98,12 @@ bool is_processing(const Order& order) {
     return order.status == kPaid && order.fulfill_status == "processing";
 }
 
-// Whether a demo settlement is due, and came before the window closed.
-bool settles_by_itself(const Order& order, std::int64_t now, const SettlementPolicy& policy) {
-    if (!policy.auto_settle_after_ms) {
-        return false;
-    }
-    const std::int64_t due = order.created_at + *policy.auto_settle_after_ms;
-    return due <= now && due < order.expires_at;
-}
-
 // Brings an order read in the current transaction up to date; true when it
 // changed.
 bool advance(store::Database& db, const Order& order, std::int64_t now,
              const SettlementPolicy& policy) {
     if (order.status == kWaiting) {
-        if (settles_by_itself(order, now, policy)) {
+        if (demo_payment_time(order.created_at, order.expires_at, now, policy)) {
             mark_paid(db, order, now, policy);
             return true;
         }
@@ -175,6 +121,18 @@ bool advance(store::Database& db, const Order& order, std::int64_t now,
 }
 
 }  // namespace
+
+std::optional<std::int64_t> demo_payment_time(std::int64_t created_at, std::int64_t expires_at,
+                                              std::int64_t now, const SettlementPolicy& policy) {
+    if (!policy.auto_settle_after_ms) {
+        return std::nullopt;
+    }
+    const std::int64_t due = created_at + *policy.auto_settle_after_ms;
+    if (due <= now && due < expires_at) {
+        return due;
+    }
+    return std::nullopt;
+}
 
 std::optional<Order> find_order(store::Database& db, std::string_view order_id) {
     store::Statement query = db.prepare(std::string(kOrderColumns) + " WHERE order_id = ?1");
@@ -198,7 +156,9 @@ std::vector<Order> orders_for_email(store::Database& db, std::string_view email,
 }
 
 bool is_known_pay_code(store::Database& db, std::string_view code) {
-    store::Statement query = db.prepare("SELECT 1 FROM orders WHERE pay_code = ?1");
+    store::Statement query = db.prepare(
+        "SELECT 1 FROM orders WHERE pay_code = ?1 UNION ALL SELECT 1 FROM recharges"
+        " WHERE pay_code = ?1");
     query.bind_text(1, code);
     return query.step();
 }

@@ -88,6 +88,12 @@ struct SettlementPolicy {
     std::optional<std::int64_t> fulfil_after_ms;
 };
 
+// When a demo payment made at `created_at` counts as paid by `now`: the
+// policy's delay has run out, before the payment window closed. Nothing
+// otherwise (and always nothing outside a demo run).
+std::optional<std::int64_t> demo_payment_time(std::int64_t created_at, std::int64_t expires_at,
+                                              std::int64_t now, const SettlementPolicy& policy);
+
 // Writes the order with a fresh order number and reserves its stock, in one
 // transaction. Nothing is written when the pool holds fewer than `num` lines.
 std::optional<Order> create_order(store::Database& db, const NewOrder& order, std::int64_t now);
@@ -97,7 +103,7 @@ std::optional<Order> find_order(store::Database& db, std::string_view order_id);
 // The newest orders placed with an address, newest first (development listing only).
 std::vector<Order> orders_for_email(store::Database& db, std::string_view email, int limit);
 
-// Whether some order's WeChat payment carries this code.
+// Whether some order's or recharge's WeChat payment carries this code.
 bool is_known_pay_code(store::Database& db, std::string_view code);
 
 // The order as it stands at `now`: a waiting order past its window times out

@@ -33,25 +33,12 @@ store::Store& store_of(const rpc::Context& ctx) {
     return *ctx.store;
 }
 
-std::int64_t timeout_ms(store::Database& db, std::string_view key, std::int64_t fallback) {
-    std::int64_t minutes = fallback;
-    if (const std::optional<std::string> stored = store::get_setting(db, key)) {
-        std::int64_t parsed = 0;
-        const char* end = stored->data() + stored->size();
-        const auto [ptr, ec] = std::from_chars(stored->data(), end, parsed);
-        if (ec == std::errc() && ptr == end && parsed >= 1 && parsed <= kMaxTimeoutMinutes) {
-            minutes = parsed;
-        }
-    }
-    return minutes * kMinuteMs;
-}
-
 // Fills in price, payment request and lifetime by payment method.
 void price_order(store::Database& db, const OrderRequest& request, const Offer& offer, double rate,
                  NewOrder& order) {
     if (request.payment == kPayWechat) {
         order.pay_code = new_pay_code();
-        order.lifetime_ms = timeout_ms(db, kWechatTimeoutKey, kDefaultWechatTimeoutMinutes);
+        order.lifetime_ms = payment_window_ms(db, false);
         return;
     }
     const CryptoCurrency& currency = *find_currency(*request.pay_currency);
@@ -59,19 +46,14 @@ void price_order(store::Database& db, const OrderRequest& request, const Offer& 
                                        ? *offer.unit_usd_cents * request.num
                                        : fen_to_usd_cents(offer.unit_fen * request.num, rate);
     if (usd_cents < currency.min_usd_cents) {
-        const auto dollars = [](std::int64_t cents) {
-            return std::to_string(cents / 100) + "." + (cents % 100 < 10 ? "0" : "") +
-                   std::to_string(cents % 100);
-        };
-        throw rpc::Error("BAD_REQUEST", "订单金额 $" + dollars(usd_cents) + " 低于 " +
-                                            std::string(currency.label) + " (" +
-                                            std::string(currency.network) + ") 的最低支付金额 $" +
-                                            dollars(currency.min_usd_cents) +
+        throw rpc::Error("BAD_REQUEST", "订单金额 $" + dollars_text(usd_cents) + " 低于 " +
+                                            currency_name(currency) + " 的最低支付金额 $" +
+                                            dollars_text(currency.min_usd_cents) +
                                             "，请增加数量或更换币种");
     }
     order.payment_usd_cents = usd_cents;
     order.crypto = quote_crypto(currency, usd_cents);
-    order.lifetime_ms = timeout_ms(db, kCryptoTimeoutKey, kDefaultCryptoTimeoutMinutes);
+    order.lifetime_ms = payment_window_ms(db, true);
 }
 
 wire::Value create(const OrderRuntime& runtime, const rpc::Context& ctx, const wire::Value& input) {
@@ -139,6 +121,20 @@ wire::Value recent(const rpc::Context& ctx, const wire::Value& input) {
 }
 
 }  // namespace
+
+std::int64_t payment_window_ms(store::Database& db, bool crypto) {
+    const std::string_view key = crypto ? kCryptoTimeoutKey : kWechatTimeoutKey;
+    std::int64_t minutes = crypto ? kDefaultCryptoTimeoutMinutes : kDefaultWechatTimeoutMinutes;
+    if (const std::optional<std::string> stored = store::get_setting(db, key)) {
+        std::int64_t parsed = 0;
+        const char* end = stored->data() + stored->size();
+        const auto [ptr, ec] = std::from_chars(stored->data(), end, parsed);
+        if (ec == std::errc() && ptr == end && parsed >= 1 && parsed <= kMaxTimeoutMinutes) {
+            minutes = parsed;
+        }
+    }
+    return minutes * kMinuteMs;
+}
 
 void register_order_procedures(rpc::Router& router,
                                const std::shared_ptr<const OrderRuntime>& runtime) {

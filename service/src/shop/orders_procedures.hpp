@@ -9,6 +9,7 @@
 
 #include "rpc/router.hpp"
 #include "shop/orders_runtime.hpp"
+#include "store/database.hpp"
 
 namespace lumora::shop {
 
@@ -17,6 +18,11 @@ inline constexpr std::string_view kWechatTimeoutKey = "order_timeout_minutes";
 inline constexpr std::string_view kCryptoTimeoutKey = "crypto_order_timeout_minutes";
 inline constexpr std::int64_t kDefaultWechatTimeoutMinutes = 15;
 inline constexpr std::int64_t kDefaultCryptoTimeoutMinutes = 20;
+
+// How long a payment of this kind waits, from the settings (or the
+// defaults above when they are unset or unreadable). Recharges wait as
+// orders do.
+std::int64_t payment_window_ms(store::Database& db, bool crypto);
 
 void register_order_procedures(rpc::Router& router,
                                const std::shared_ptr<const OrderRuntime>& runtime);

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "shop/recharges.hpp"
 #include "util/log.hpp"
 
 namespace lumora::shop {
@@ -32,11 +33,16 @@ void OrderSweeper::run() {
     while (!stopping_) {
         lock.unlock();
         try {
-            const int changed = store_.with([this](store::Database& db) {
-                return sweep_orders(db, runtime_->clock(), runtime_->policy);
+            const auto [orders, recharges] = store_.with([this](store::Database& db) {
+                const std::int64_t now = runtime_->clock();
+                return std::pair{sweep_orders(db, now, runtime_->policy),
+                                 sweep_recharges(db, now, runtime_->policy)};
             });
-            if (changed > 0) {
-                util::log_info("orders moved on: " + std::to_string(changed));
+            if (orders > 0) {
+                util::log_info("orders moved on: " + std::to_string(orders));
+            }
+            if (recharges > 0) {
+                util::log_info("recharges settled: " + std::to_string(recharges));
             }
         } catch (const std::exception& e) {
             // The next round tries again; a busy or broken store must not end

@@ -1,6 +1,7 @@
 // A background thread that moves due orders on (timeouts, demo settlement,
 // processing that has finished), so that stock reserved by a forgotten order
-// comes back without anyone opening it.
+// comes back without anyone opening it; and settles recharges the same way,
+// so a paid one is credited even when its page was closed.
 #pragma once
 
 #include <chrono>

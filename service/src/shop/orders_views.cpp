@@ -11,6 +11,10 @@
 namespace lumora::shop {
 namespace {
 
+double amount_number(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+
+}  // namespace
+
 wire::Value visible_fulfilment(const Order& order) {
     if (!order.fulfill_status || *order.fulfill_status == "delivered") {
         return wire::Value(nullptr);
@@ -18,9 +22,18 @@ wire::Value visible_fulfilment(const Order& order) {
     return wire::Value(*order.fulfill_status);
 }
 
-double amount_number(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
-
-}  // namespace
+wire::Value crypto_request_answer(std::string_view order_id, const CryptoPayment& crypto,
+                                  std::int64_t remaining_ms) {
+    return wire::Value::object({
+        {"order_id", wire::Value(order_id)},
+        {"pay_address", wire::Value(crypto.address)},
+        {"pay_amount", wire::Value(amount_number(crypto.amount))},
+        {"pay_currency", wire::Value(crypto.currency)},
+        {"pay_network", wire::Value(crypto.network)},
+        {"payin_extra_id", crypto.memo ? wire::Value(*crypto.memo) : wire::Value(nullptr)},
+        {"remaining_seconds", wire::Value(remaining_ms > 0 ? remaining_ms / 1000 : 0)},
+    });
+}
 
 wire::Value order_answer(const Order& order) {
     return wire::Value::object({
@@ -41,17 +54,7 @@ wire::Value order_answer(const Order& order) {
 
 wire::Value created_answer(const Order& order, std::string_view service_origin, std::int64_t now) {
     if (order.crypto) {
-        const CryptoPayment& crypto = *order.crypto;
-        const std::int64_t remaining_ms = order.expires_at - now;
-        return wire::Value::object({
-            {"order_id", wire::Value(order.order_id)},
-            {"pay_address", wire::Value(crypto.address)},
-            {"pay_amount", wire::Value(amount_number(crypto.amount))},
-            {"pay_currency", wire::Value(crypto.currency)},
-            {"pay_network", wire::Value(crypto.network)},
-            {"payin_extra_id", crypto.memo ? wire::Value(*crypto.memo) : wire::Value(nullptr)},
-            {"remaining_seconds", wire::Value(remaining_ms > 0 ? remaining_ms / 1000 : 0)},
-        });
+        return crypto_request_answer(order.order_id, *order.crypto, order.expires_at - now);
     }
     const std::string code = order.pay_code.value_or("");
     return wire::Value::object({

@@ -18,6 +18,16 @@ namespace lumora::shop {
 // fulfill_status (the credentials speak for it); neither does an unpaid order.
 wire::Value order_answer(const Order& order);
 
+// The delivery state as the storefront shows it: "processing", "failed" or
+// "refunded"; null once delivered (the credentials speak for it) and while
+// unpaid.
+wire::Value visible_fulfilment(const Order& order);
+
+// The crypto part of a payment request: {order_id, pay_address, pay_amount,
+// pay_currency, pay_network, payin_extra_id, remaining_seconds}.
+wire::Value crypto_request_answer(std::string_view order_id, const CryptoPayment& crypto,
+                                  std::int64_t remaining_ms);
+
 // What the payment dialog needs: for WeChat Pay {order_id, qrcode_url,
 // pay_url}; for crypto {order_id, pay_address, pay_amount, pay_currency,
 // pay_network, payin_extra_id, remaining_seconds}.

@@ -74,6 +74,20 @@ std::string demo_memo(AddressStyle style) {
 
 std::span<const CryptoCurrency> crypto_currencies() { return kCurrencies; }
 
+std::string currency_name(const CryptoCurrency& currency) {
+    std::string name(currency.label);
+    if (!currency.network.empty()) {
+        name += " (" + std::string(currency.network) + ")";
+    }
+    return name;
+}
+
+std::string dollars_text(std::int64_t cents) {
+    const std::int64_t whole = cents < 0 ? -cents : cents;
+    return std::to_string(whole / 100) + "." + (whole % 100 < 10 ? "0" : "") +
+           std::to_string(whole % 100);
+}
+
 const CryptoCurrency* find_currency(std::string_view value) {
     for (const CryptoCurrency& currency : kCurrencies) {
         if (util::equals_ignoring_case(currency.value, value)) {

@@ -28,6 +28,10 @@ struct CryptoCurrency {
 };
 
 std::span<const CryptoCurrency> crypto_currencies();
+// "USDT (TRC20)"; the label alone when the network is empty.
+std::string currency_name(const CryptoCurrency& currency);
+// Whole cents as dollars with two decimals, without the sign: "12.50".
+std::string dollars_text(std::int64_t cents);
 // Case-insensitive; nullptr for a currency the shop does not take.
 const CryptoCurrency* find_currency(std::string_view value);
 

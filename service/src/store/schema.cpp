@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "shop/accounts_schema.hpp"
 #include "shop/catalogue_schema.hpp"
 #include "shop/orders_schema.hpp"
 
@@ -48,6 +49,7 @@ constexpr std::array kMigrations{
               "CREATE INDEX presence_by_last_seen ON presence(last_seen)"},
     Migration{3, "catalogue", shop::kCatalogueSchemaSql},
     Migration{4, "orders and stock", shop::kOrdersSchemaSql},
+    Migration{5, "sign-in codes, balance, recharges and mail", shop::kAccountsSchemaSql},
 };
 
 }  // namespace

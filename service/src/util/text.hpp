@@ -5,8 +5,10 @@
 #include <charconv>
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace lumora::util {
 
@@ -46,6 +48,44 @@ std::optional<Number> decimal(std::string_view digits) {
         return std::nullopt;
     }
     return value;
+}
+
+// Bytes as lowercase hexadecimal: digests, salts and tokens in the store.
+inline std::string hex_lower(const unsigned char* bytes, std::size_t n) {
+    static constexpr std::string_view kDigits = "0123456789abcdef";
+    std::string out;
+    out.reserve(n * 2);
+    for (std::size_t i = 0; i < n; ++i) {
+        out.push_back(kDigits[bytes[i] >> 4U]);
+        out.push_back(kDigits[bytes[i] & 0x0FU]);
+    }
+    return out;
+}
+
+// The bytes of hexadecimal text (either case); nothing for odd lengths or
+// other characters.
+inline std::optional<std::vector<unsigned char>> hex_bytes(std::string_view text) {
+    const auto nibble = [](char c) -> int {
+        if (c >= '0' && c <= '9') {
+            return c - '0';
+        }
+        const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
+    };
+    if (text.size() % 2 != 0) {
+        return std::nullopt;
+    }
+    std::vector<unsigned char> out;
+    out.reserve(text.size() / 2);
+    for (std::size_t i = 0; i < text.size(); i += 2) {
+        const int high = nibble(text[i]);
+        const int low = nibble(text[i + 1]);
+        if (high < 0 || low < 0) {
+            return std::nullopt;
+        }
+        out.push_back(static_cast<unsigned char>(high * 16 + low));
+    }
+    return out;
 }
 
 }  // namespace lumora::util
