@@ -1,6 +1,7 @@
-// One purchase in the real window: the page built into the host talks to a stand-in service
-// on the address it was built with, and a WeChat order ends on the order page with its
-// credentials once the service's development path marks it paid.
+// A buyer in the real window: the page built into the host talks to a stand-in service on the
+// address it was built with. A WeChat order ends on the order page with its credentials once the
+// service's development path marks it paid, and a sign-in by a code read from the demo's outbox
+// shows the account.
 import { spawn } from 'node:child_process';
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
@@ -14,6 +15,22 @@ const HOST = process.env.LUMORA_HOST;
 const SERVICE = process.env.LUMORA_SERVICE;
 const RPC_URL = process.env.LUMORA_RPC_URL;
 const SEAL_KEY = process.env.LUMORA_SEAL_KEY;
+
+// React reads input through its own value setter; type as the user would.
+const TYPE_INTO = `
+  const [selector, text] = arguments;
+  const input = document.querySelector(selector);
+  const set = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
+  set.call(input, text);
+  input.dispatchEvent(new Event('input', { bubbles: true }));`;
+
+const PRESS_BUTTON = `
+  const [label] = arguments;
+  const button = [...document.querySelectorAll('main button')]
+    .find((b) => b.textContent.trim() === label && !b.disabled);
+  if (!button) return false;
+  button.click();
+  return true;`;
 
 describe('lumora-desktop purchase', () => {
   let service;
@@ -103,6 +120,49 @@ describe('lumora-desktop purchase', () => {
     await driver.waitFor(
       () => driver.execute(`const t = document.querySelector('textarea'); return !!t && t.value.includes('----');`),
       { what: 'the credentials' },
+    );
+  });
+
+  it('signs in by a code read from the demo outbox', async () => {
+    const email = 'desktop-account@example.com';
+    await driver.execute(`location.hash = '#/account';`);
+    await driver.waitFor(
+      () => driver.execute(`return !!document.querySelector('main input[type="email"]')`),
+      { what: 'the sign-in form' },
+    );
+    await driver.execute(TYPE_INTO, ['main input[type="email"]', email]);
+    await driver.waitFor(() => driver.execute(PRESS_BUTTON, ['获取验证码']), { what: 'Get code' });
+
+    let code;
+    await driver.waitFor(
+      async () => {
+        const res = await fetch(`${base}/api/dev/mail?to=${encodeURIComponent(email)}`);
+        code = (await res.json()).mails[0]?.body.match(/\b(\d{6})\b/)?.[1];
+        return !!code;
+      },
+      { what: 'the mailed code' },
+    );
+    await driver.waitFor(
+      () => driver.execute(`return !!document.querySelector('main input[autocomplete="one-time-code"]')`),
+      { what: 'the code step' },
+    );
+    await driver.execute(TYPE_INTO, ['main input[autocomplete="one-time-code"]', code]);
+    await driver.waitFor(() => driver.execute(PRESS_BUTTON, ['登录']), { what: 'Log in' });
+
+    await driver.waitFor(
+      () =>
+        driver.execute(
+          `const screen = document.querySelector('[data-screen="account"]');
+           return !!screen && screen.textContent.includes(arguments[0]) &&
+             !!document.querySelector('main a[href*="/account/recharge"]');`,
+          [email],
+        ),
+      { what: 'the signed-in account' },
+    );
+    // The session outlives the screen: the token is kept for the next start.
+    assert.equal(
+      typeof (await driver.execute(`return localStorage.getItem('lumora:customer:token')`)),
+      'string',
     );
   });
 });
