@@ -108,6 +108,11 @@ export default {
     balanceUnsupportedAccs: 'Partner products cannot be paid with balance',
     selectFiatMethod: 'Choose fiat method',
     selectCryptoCurrency: 'Choose currency',
+    autoDeliveryBadge: 'Auto-delivery · Instant',
+    cryptoOptionsLoading: 'Loading crypto options…',
+    cryptoBelowMinimum:
+      'Order ${total} is below the crypto minimum — add quantity or use another method',
+    balanceShort: 'Insufficient balance, ${short} short. ',
   },
   account: {
     title: 'My Account',

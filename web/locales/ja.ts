@@ -108,6 +108,11 @@ export default {
     balanceUnsupportedAccs: 'パートナー商品は残高でお支払いいただけません',
     selectFiatMethod: '支払い方法を選ぶ',
     selectCryptoCurrency: '通貨を選ぶ',
+    autoDeliveryBadge: 'Auto-delivery · Instant',
+    cryptoOptionsLoading: 'Loading crypto options…',
+    cryptoBelowMinimum:
+      'Order ${total} is below the crypto minimum — add quantity or use another method',
+    balanceShort: 'Insufficient balance, ${short} short. ',
   },
   account: {
     title: 'マイアカウント',

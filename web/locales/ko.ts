@@ -108,6 +108,11 @@ export default {
     balanceUnsupportedAccs: '파트너 상품은 잔액으로 결제할 수 없습니다',
     selectFiatMethod: '결제 수단 선택',
     selectCryptoCurrency: '통화 선택',
+    autoDeliveryBadge: 'Auto-delivery · Instant',
+    cryptoOptionsLoading: 'Loading crypto options…',
+    cryptoBelowMinimum:
+      'Order ${total} is below the crypto minimum — add quantity or use another method',
+    balanceShort: 'Insufficient balance, ${short} short. ',
   },
   account: {
     title: '내 계정',

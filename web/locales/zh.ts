@@ -105,6 +105,10 @@ export default {
     balanceUnsupportedAccs: '合作商品暂不支持余额支付',
     selectFiatMethod: '选择法币支付方式',
     selectCryptoCurrency: '选择币种',
+    autoDeliveryBadge: '全自动发货 · 即时到账',
+    cryptoOptionsLoading: '加密支付选项加载中…',
+    cryptoBelowMinimum: '订单金额 ${total} 未达加密支付最低额，请增加数量或改用其他方式',
+    balanceShort: '余额不足，还差 ${short}，',
   },
   account: {
     title: '我的账户',

@@ -4,10 +4,11 @@ import type { StandardProduct } from '../../core/rpc/contract/products';
 import { rpc } from '../../core/rpc/hooks';
 import { NotFoundCard } from './NotFoundCard';
 import { parseProductKey } from './parseProductKey';
+import { PartnerOrderForm } from './partner/PartnerOrderForm';
 import { ProductDescription } from './ProductDescription';
 import { NarrowSkeleton, WideSkeleton } from './ProductSkeletons';
+import { SocialOrderForm } from './social/SocialOrderForm';
 import { StandardOrderForm } from './StandardOrderForm';
-import { UpcomingPartnerForm, UpcomingSocialForm } from './UpcomingForm';
 import { useStandardProduct } from './useStandardProduct';
 
 /** Chinese readers get the Chinese description; everyone else the English one when written. */
@@ -51,7 +52,9 @@ function StandardProductPage({ productId }: { productId: number }) {
 function ShopProductPage({ routeKey, productId }: { routeKey: string; productId: number }) {
   const detail = rpc.unifiedProducts.baseProductDetail.useQuery(routeKey);
   if (detail.isPending) return <WideSkeleton />;
-  if (detail.data?.kind === 'social') return <UpcomingSocialForm detail={detail.data} />;
+  if (detail.data?.kind === 'social') {
+    return <SocialOrderForm productId={productId} detail={detail.data} />;
+  }
   return <StandardProductPage productId={productId} />;
 }
 
@@ -64,7 +67,7 @@ export function ProductDetailScreen() {
       {key.kind === 'notFound' ? (
         <NotFoundCard />
       ) : key.kind === 'partner' ? (
-        <UpcomingPartnerForm key={key.id} productId={key.id} />
+        <PartnerOrderForm key={key.id} productId={key.id} />
       ) : (
         <ShopProductPage key={routeKey} routeKey={routeKey} productId={key.id} />
       )}

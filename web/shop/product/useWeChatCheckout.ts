@@ -1,22 +1,45 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
-import type { OrderRequest } from '../../core/rpc/contract/orders';
+import type { CreatedOrder, OrderRequest } from '../../core/rpc/contract/orders';
 import { rpc } from '../../core/rpc/hooks';
 import { toast } from '../../core/toast';
-import type { PaymentDialogProps } from '../payment/PaymentDialog';
+import type { CryptoPaymentInfo, PaymentDialogProps } from '../payment/PaymentDialog';
 import { useOrderPaymentWatch } from '../payment/watchOrderPayment';
+import { WECHAT_PAY } from './orderRules';
 
 /** What the payment dialog shows for the order being paid. */
 export type WeChatDialogState = Pick<
   PaymentDialogProps,
-  'open' | 'price' | 'qrCodeUrl' | 'payUrl' | 'orderId'
->;
+  'open' | 'price' | 'qrCodeUrl' | 'payUrl' | 'orderId' | 'priceText' | 'cryptoInfo'
+> & { payment: string };
 
-const CLOSED: WeChatDialogState = { open: false, price: 0, qrCodeUrl: '', payUrl: null };
+const CLOSED: WeChatDialogState = {
+  open: false,
+  price: 0,
+  qrCodeUrl: '',
+  payUrl: null,
+  payment: WECHAT_PAY,
+};
+
+/** Seconds a crypto payment is given when the service names no deadline. */
+export const DEFAULT_CRYPTO_SECONDS = 1200;
+
+/** The crypto transfer details of a created order; the chosen currency fills a missing one. */
+export function cryptoInfoFromOrder(order: CreatedOrder, chosen = ''): CryptoPaymentInfo | null {
+  if (!order.pay_address) return null;
+  return {
+    amount: order.pay_amount ?? 0,
+    address: order.pay_address,
+    currency: order.pay_currency || chosen,
+    network: order.pay_network,
+    memo: order.payin_extra_id,
+    remainingSeconds: order.remaining_seconds ?? DEFAULT_CRYPTO_SECONDS,
+  };
+}
 
 /**
- * Creating a WeChat Pay order and following it. The dialog opens before the service answers, so
- * the buyer sees it loading at once; the order's QR details fill it in when they arrive, and the
- * watch then takes the buyer to the order page once it is paid.
+ * Creating a WeChat Pay or crypto order and following it. The dialog opens before the service
+ * answers, so the buyer sees it loading at once; the order's QR or transfer details fill it in
+ * when they arrive, and the watch then takes the buyer to the order page once it is paid.
  */
 export function useWeChatCheckout() {
   const [dialog, setDialog] = useState<WeChatDialogState>(CLOSED);
@@ -34,9 +57,16 @@ export function useWeChatCheckout() {
   }, []);
 
   const checkout = useCallback(
-    async (request: OrderRequest, price: number) => {
+    async (request: OrderRequest, price: number, priceText?: string) => {
       const current = ++attempt.current;
-      setDialog({ open: true, price, qrCodeUrl: '', payUrl: null });
+      setDialog({
+        open: true,
+        price,
+        priceText,
+        qrCodeUrl: '',
+        payUrl: null,
+        payment: request.payment,
+      });
       let order;
       try {
         order = await createOrder(request);
@@ -53,6 +83,7 @@ export function useWeChatCheckout() {
         orderId: order.order_id,
         qrCodeUrl: order.qrcode_url ?? '',
         payUrl: order.pay_url ?? null,
+        cryptoInfo: order.qrcode_url ? null : cryptoInfoFromOrder(order, request.payCurrency),
       }));
       watch(order.order_id);
     },

@@ -33,7 +33,14 @@ export const TEXTS = {
     errorOutOfStock: 'Insufficient stock',
     paymentComingSoon: 'This payment method is coming soon, stay tuned',
     comingSoon: 'Coming soon',
+    fiatGroup: 'Fiat',
+    cryptoGroup: 'Crypto',
+    alipay: 'Alipay',
+    selectFiatMethod: 'Choose fiat method',
+    selectCryptoCurrency: 'Choose currency',
+    orderFailed: 'Order failed, please try again later',
   },
+  home: { rejectRate: 'Reject {rate}%' },
 };
 const BUILTIN = { detail: { notFound: 'Product not found or delisted' } };
 

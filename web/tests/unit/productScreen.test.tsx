@@ -10,15 +10,25 @@ const socialDetail: ProductDetail = {
   kind: 'social',
   title: '推特账号',
   titleEn: 'Twitter accounts',
+  subcategories: [
+    {
+      subcategory: 'aged',
+      labelZh: '老号',
+      labelEn: 'Aged',
+      sellPrice: 2,
+      stock: 3,
+      variants: [{ externalId: 'v1', labelZh: '美国', labelEn: 'US', sellPrice: 2, stock: 3 }],
+    },
+  ],
 };
 
 describe('product page dispatch', () => {
   it.each<[string, string, string[]]>([
     ['an unknown key', '/buy/x-12', [NOT_FOUND]],
     ['a padded number', '/buy/012', [NOT_FOUND]],
-    ['a partner product', '/buy/a-7', ['Partner Gmail', TEXTS.buy.comingSoon]],
+    ['a partner product', '/buy/a-7', ['Partner Gmail', TEXTS.buy.submit]],
     ['a partner product the service lacks', '/buy/a-8', [NOT_FOUND]],
-    ['a social product', '/buy/d-5', ['Twitter accounts', TEXTS.buy.comingSoon]],
+    ['a social product', '/buy/d-5', ['Twitter accounts', TEXTS.buy.submit]],
     ['a product without detail or item', '/orders/buy/d-9', [NOT_FOUND]],
     ['a standard product', '/orders/buy/12', ['Telegram account', TEXTS.buy.submit]],
   ])('%s (%s)', async (_name, path, texts) => {
