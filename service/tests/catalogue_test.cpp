@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -227,7 +228,9 @@ TEST_F(CatalogueDemo, LooksLikeARealShop) {
     int partner = 0;
     for (const wire::Value& item : snapshot.find("items")->items()) {
         const std::string id = item.find("id")->as_text();
-        EXPECT_TRUE(platforms.contains(item.find("category")->as_text())) << id;
+        // One internal category is kept out of the public list on purpose.
+        const std::string category = item.find("category")->as_text();
+        EXPECT_TRUE(platforms.contains(category) || category == "internal-test") << id;
         EXPECT_TRUE(item.find("titleEn")->is(wire::Kind::String)) << id;
         partner += id.starts_with("a-") ? 1 : 0;
         const wire::Value detail = shop_.call("unifiedProducts.baseProductDetail", wire::Value(id));
@@ -241,6 +244,44 @@ TEST_F(CatalogueDemo, LooksLikeARealShop) {
     EXPECT_GE(standard, 40);
     EXPECT_GE(sold_out, 3);
     EXPECT_GE(partner, 3);
+}
+
+TEST_F(CatalogueDemo, HasEveryCaseTheCategoryPagesShow) {
+    std::set<std::string> public_codes;
+    const wire::Value categories = shop_.call("categories.publicList", wire::Value());
+    for (const wire::Value& category : categories.items()) {
+        public_codes.insert(category.find("code")->as_text());
+    }
+    std::map<std::string, std::pair<int, int>> listed;  // category → (products, in stock)
+    const wire::Value snapshot = shop_.call("unifiedProducts.baseProducts", wire::Value());
+    for (const wire::Value& item : snapshot.find("items")->items()) {
+        auto& [products, in_stock] = listed[item.find("category")->as_text()];
+        ++products;
+        in_stock += item.find("totalStock")->as_number() > 0 ? 1 : 0;
+    }
+    EXPECT_TRUE(public_codes.contains("snapchat"));
+    EXPECT_FALSE(listed.contains("snapchat"));  // a category with nothing in it
+    EXPECT_GE(listed["vk"].first, 2);           // a category sold out entirely
+    EXPECT_EQ(listed["vk"].second, 0);
+    EXPECT_FALSE(public_codes.contains("internal-test"));
+    EXPECT_GE(listed["internal-test"].first, 1);
+}
+
+TEST_F(CatalogueDemo, OffersDirectLimitedAndGroupedVariants) {
+    const wire::Value detail = shop_.call("unifiedProducts.baseProductDetail", wire::Value("d-83"));
+    std::map<double, const wire::Value*> variants;
+    for (const wire::Value& type : detail.find("subcategories")->items()) {
+        for (const wire::Value& variant : type.find("variants")->items()) {
+            variants[variant.find("externalId")->as_number()] = &variant;
+            EXPECT_NE(variant.find("logicalVariantId"), nullptr);
+        }
+    }
+    ASSERT_TRUE(variants.contains(8301) && variants.contains(8302));
+    EXPECT_EQ(variants[8301]->find("sourcingMode")->as_text(), "direct");
+    EXPECT_EQ(variants[8301]->find("stock")->as_number(), 5);
+    EXPECT_EQ(variants[8301]->find("maxOrderableQty")->as_number(), 5);
+    EXPECT_EQ(variants[8302]->find("maxOrderableQty")->as_number(), 2);
+    EXPECT_GT(variants[8302]->find("stock")->as_number(), 2);
 }
 
 TEST_F(CatalogueDemo, GroupsCountTheirProducts) {

@@ -61,7 +61,8 @@ TEST_P(CorsDecisions, EchoOnlyAllowedOrigins) {
     if (GetParam().allowed) {
         EXPECT_EQ(value_of("Access-Control-Allow-Origin"), origin);
         EXPECT_EQ(value_of("Access-Control-Allow-Methods"), "GET, POST, OPTIONS");
-        EXPECT_EQ(value_of("Access-Control-Allow-Headers"), "content-type, authorization");
+        EXPECT_EQ(value_of("Access-Control-Allow-Headers"),
+                  "content-type, authorization, idempotency-key");
     } else {
         EXPECT_EQ(headers.size(), 1U);
     }
@@ -114,7 +115,7 @@ TEST_P(CorsOverHttp, EveryKindOfAnswerCarriesTheDecision) {
             EXPECT_EQ(res.get_header_value("Access-Control-Allow-Origin"), origin);
             EXPECT_EQ(res.get_header_value("Access-Control-Allow-Methods"), "GET, POST, OPTIONS");
             EXPECT_EQ(res.get_header_value("Access-Control-Allow-Headers"),
-                      "content-type, authorization");
+                      "content-type, authorization, idempotency-key");
         } else {
             for (const auto& [name, value] : res.headers) {
                 EXPECT_FALSE(name.starts_with("Access-Control-")) << name << ": " << value;

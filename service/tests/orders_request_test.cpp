@@ -17,7 +17,9 @@ namespace {
 
 // Product 1: standard, ¥9.90, 5 in stock, at most 20 a time. Product 2: sold
 // out. Product 3: withdrawn. Product 4: social, type "Fresh" from 10 in
-// steps of 5, variant 41 at $0.40 (30 in stock), variant 42 at $20 (2).
+// steps of 5, variant 41 at $0.40 (30 in stock, logical variant 4101),
+// variant 42 at $20 (2), variant 43 at $1 (30, at most 10 per order, bought
+// from a supplier when ordered).
 class OrderRequests : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -28,9 +30,14 @@ protected:
             add_product(db, {.id = 3, .enabled = false});
             add_lines(db, {3, std::nullopt}, "off", 2);
             add_social(db, 4, "Fresh", 10, 5,
-                       {{.id = 41, .sell_cents = 40}, {.id = 42, .sell_cents = 2000}});
+                       {{.id = 41, .sell_cents = 40},
+                        {.id = 42, .sell_cents = 2000},
+                        {.id = 43, .sell_cents = 100, .max_per_order = 10}});
             add_lines(db, {4, 41}, "s41", 30);
             add_lines(db, {4, 42}, "s42", 2);
+            add_lines(db, {4, 43}, "s43", 30);
+            db.execute("UPDATE product_variants SET logical_variant_id = 4101 WHERE id = 41");
+            db.execute("UPDATE product_variants SET sourcing_mode = 'direct' WHERE id = 43");
         });
     }
 
@@ -130,7 +137,17 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"OffTheTypesStep", [] { return social(12, wire::Value(41)); },
                     "购买数量需不少于 10 件，并按 5 件递增"},
         RefusalCase{"VariantShort", [] { return social(10, wire::Value(42)); },
-                    "库存不足，当前仅剩 2 件"}),
+                    "库存不足，当前仅剩 2 件"},
+        RefusalCase{"AboveTheVariantsOrderMaximum", [] { return social(15, wire::Value(43)); },
+                    "每单最多 10 件"},
+        RefusalCase{
+            "AnotherLogicalVariant",
+            [] { return with(social(10, wire::Value(41)), "logicalVariantId", wire::Value(4102)); },
+            "所选款式已更新"},
+        RefusalCase{
+            "LogicalVariantNotAnId",
+            [] { return with(social(10, wire::Value(41)), "logicalVariantId", wire::Value(true)); },
+            "所选款式无效"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(OrderRequests, AWechatOrderAnswersItsPaymentLinkAndQrAddress) {
@@ -149,6 +166,31 @@ TEST_F(OrderRequests, AWechatOrderAnswersItsPaymentLinkAndQrAddress) {
     EXPECT_EQ(order.unit_fen, 990);
     EXPECT_EQ(order.payment_usd_cents, 0);
     EXPECT_EQ(order.expires_at, kT0 + 15 * kMinute);
+}
+
+TEST_F(OrderRequests, ASocialOrderNamesItsTypeVariantAndLogicalVariant) {
+    const std::string id =
+        create(with(social(15, wire::Value("41")), "logicalVariantId", wire::Value("4101")))
+            .find("order_id")
+            ->as_text();
+    // A supplier prepares a direct variant after payment.
+    const std::string direct = create(social(10, wire::Value(43))).find("order_id")->as_text();
+    shop_.store().with([&](store::Database& db) {
+        const shop::Order order = *shop::find_order(db, id);
+        EXPECT_EQ(order.subcategory, "Fresh");
+        EXPECT_EQ(order.variant_id, 41);
+        EXPECT_EQ(order.num, 15);
+        EXPECT_EQ(order.unit_fen, 268);  // $0.40 at 6.7
+        EXPECT_EQ(shop::available_stock(db, {4, 41}), 15);
+        EXPECT_EQ(shop::pay_order(db, direct, kT0, {}), shop::PayOutcome::Paid);
+        EXPECT_EQ(shop::find_order(db, direct)->fulfill_status, "processing");
+    });
+    const wire::Value detail = shop_.call("unifiedProducts.baseProductDetail", wire::Value("d-4"));
+    const auto& variants = detail.find("subcategories")->items().at(0).find("variants")->items();
+    EXPECT_EQ(variants.at(0).find("logicalVariantId")->as_number(), 4101);
+    EXPECT_EQ(variants.at(1).find("logicalVariantId"), nullptr);
+    EXPECT_EQ(variants.at(2).find("sourcingMode")->as_text(), "direct");
+    EXPECT_EQ(variants.at(2).find("maxOrderableQty")->as_number(), 10);
 }
 
 TEST_F(OrderRequests, TheWaitingWindowFollowsTheSettings) {

@@ -45,7 +45,8 @@ HeaderList CorsPolicy::headers_for(std::optional<std::string_view> origin) const
     }
     headers.emplace_back("Access-Control-Allow-Origin", std::string(*origin));
     headers.emplace_back("Access-Control-Allow-Methods", "GET, POST, OPTIONS");
-    headers.emplace_back("Access-Control-Allow-Headers", "content-type, authorization");
+    headers.emplace_back("Access-Control-Allow-Headers",
+                         "content-type, authorization, idempotency-key");
     headers.emplace_back("Access-Control-Max-Age", "600");
     return headers;
 }

@@ -12,9 +12,24 @@ PathTable& PathTable::Get(const std::string& pattern, httplib::Server::Handler h
 }
 
 PathTable& PathTable::Post(const std::string& pattern, httplib::Server::Handler handler) {
-    entries_.push_back({"POST", std::regex(pattern)});
+    entries_.push_back({"POST", std::regex(pattern), true});
     server_.Post(pattern, std::move(handler));
     return *this;
+}
+
+PathTable& PathTable::PostForm(const std::string& pattern, httplib::Server::Handler handler) {
+    entries_.push_back({"POST", std::regex(pattern), false});
+    server_.Post(pattern, std::move(handler));
+    return *this;
+}
+
+bool PathTable::takes_json(const std::string& path) const {
+    for (const Entry& entry : entries_) {
+        if (entry.method == "POST" && std::regex_match(path, entry.pattern)) {
+            return entry.json_body;
+        }
+    }
+    return false;
 }
 
 bool PathTable::answers(std::string_view method, const std::string& path) const {

@@ -23,17 +23,23 @@ public:
     PathTable& Get(const std::string& pattern, httplib::Server::Handler handler);
     // A POST path takes a JSON body (Content-Type: application/json).
     PathTable& Post(const std::string& pattern, httplib::Server::Handler handler);
+    // A POST path that an HTML form of the service's own pages sends to; the
+    // request gate still refuses it from a foreign origin.
+    PathTable& PostForm(const std::string& pattern, httplib::Server::Handler handler);
 
     // The methods answered at this path, as an Allow field ("GET, HEAD,
     // OPTIONS"); empty when no pattern matches it. OPTIONS is answered
     // everywhere (CORS preflight), HEAD wherever GET is.
     std::string allowed_methods(const std::string& path) const;
     bool answers(std::string_view method, const std::string& path) const;
+    // Whether a POST to this path must carry JSON.
+    bool takes_json(const std::string& path) const;
 
 private:
     struct Entry {
         std::string method;
         std::regex pattern;
+        bool json_body = false;
     };
 
     httplib::Server& server_;

@@ -8,14 +8,17 @@
 #include <string>
 
 #include "api/app_version.hpp"
+#include "api/balance_paths.hpp"
 #include "api/dev_paths.hpp"
 #include "api/mail_paths.hpp"
 #include "api/orders_paths.hpp"
+#include "api/partner_paths.hpp"
 #include "api/path_table.hpp"
 #include "api/presence.hpp"
 #include "api/recharge_paths.hpp"
 #include "api/reverse_geocode.hpp"
 #include "api/runtime_config.hpp"
+#include "shop/idempotency.hpp"
 #include "store/store.hpp"
 #include "util/log.hpp"
 
@@ -60,6 +63,8 @@ void mount_api(PathTable& server, store::Store& store, bool demo,
     if (orders) {
         mount_order_paths(server, store, orders, demo);
         mount_recharge_paths(server, store, orders, demo);
+        mount_balance_paths(server, store, orders);
+        mount_partner_paths(server, store, orders, demo);
     }
 }
 
@@ -72,9 +77,29 @@ void write_json_error(httplib::Response& res, int status, std::string_view messa
 void write_not_found(httplib::Response& res) { write_json_error(res, 404, "未找到"); }
 
 void write_json_ok(httplib::Response& res, const nlohmann::json& body) {
-    res.status = 200;
+    write_json_status(res, 200, body);
+}
+
+void write_json_status(httplib::Response& res, int status, const nlohmann::json& body) {
+    res.status = status;
     res.set_content(body.dump(), "application/json");
     res.set_header("Cache-Control", "no-store");
+}
+
+bool read_idempotency_key(const httplib::Request& req, httplib::Response& res,
+                          std::optional<std::string>& key) {
+    key.reset();
+    const std::size_t count = req.get_header_value_count("Idempotency-Key");
+    if (count == 0) {
+        return true;
+    }
+    std::string value = req.get_header_value("Idempotency-Key");
+    if (count > 1 || !shop::is_idempotency_key(value)) {
+        write_json_error(res, 400, "Idempotency-Key 必须是 1 到 128 个可见 ASCII 字符");
+        return false;
+    }
+    key = std::move(value);
+    return true;
 }
 
 std::optional<nlohmann::json> json_object_body(const httplib::Request& req, httplib::Response& res,

@@ -6,6 +6,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace httplib {
@@ -44,6 +45,15 @@ void write_not_found(httplib::Response& res);
 
 // 200 with the body as JSON, never cached.
 void write_json_ok(httplib::Response& res, const nlohmann::json& body);
+// The body as JSON with the given status, never cached.
+void write_json_status(httplib::Response& res, int status, const nlohmann::json& body);
+
+// The request's Idempotency-Key into `key` (left empty when the request has
+// none: it is then carried out without replay protection). False after
+// answering 400 when the field is repeated or is not 1 to 128 visible ASCII
+// characters.
+bool read_idempotency_key(const httplib::Request& req, httplib::Response& res,
+                          std::optional<std::string>& key);
 
 // The request body as a JSON object, or nothing after answering 413 (over
 // max_bytes) or 400 (anything but an object).

@@ -218,7 +218,7 @@ int HttpService::bind(const std::string& host, int port) {
     cors_ = api::CorsPolicy::for_service(host, bound);
     gate_ = std::make_unique<RequestGate>(
         host, bound, cors_, config_.max_body_bytes, [this](const std::string& path) {
-            return rpc::is_rpc_path(path) || paths_->answers("POST", path);
+            return rpc::is_rpc_path(path) || paths_->takes_json(path);
         });
     return bound;
 }

@@ -35,7 +35,9 @@ wire::Value variants_of(store::Database& db, std::int64_t type_id, std::int64_t&
     store::Statement query = db.prepare(
         "SELECT v.id, v.label_zh, v.label_en, v.label_ja, v.label_ko, v.desc_zh, v.desc_en,"
         "  v.sell_cents, v.origin_cents, v.max_per_order,"
-        "  (SELECT COUNT(*) FROM stock_items s WHERE s.variant_id = v.id AND s.state = 'available')"
+        "  (SELECT COUNT(*) FROM stock_items s WHERE s.variant_id = v.id AND s.state = "
+        "'available'),"
+        "  v.sourcing_mode, v.logical_variant_id"
         " FROM product_variants v WHERE v.type_id = ?1 AND v.enabled ORDER BY v.sort_order, v.id");
     query.bind_int(1, type_id);
     std::vector<wire::Value> variants;
@@ -52,6 +54,10 @@ wire::Value variants_of(store::Database& db, std::int64_t type_id, std::int64_t&
         wire::Value variant = rows::labels(query, 1);
         auto& members = variant.members();
         members.insert(members.begin(), {"externalId", wire::Value(query.column_int(0))});
+        if (!query.column_is_null(12)) {
+            members.insert(members.begin() + 1,
+                           {"logicalVariantId", wire::Value(query.column_int(12))});
+        }
         variant.set_member("descZh", rows::text_or_null(query, 5));
         variant.set_member("descEn", rows::text_or_null(query, 6));
         variant.set_member("sellPrice", wire::Value(from_cents(sell)));
@@ -61,7 +67,7 @@ wire::Value variants_of(store::Database& db, std::int64_t type_id, std::int64_t&
         variant.set_member("stock", wire::Value(available));
         variant.set_member("maxOrderableQty",
                            wire::Value(std::min(available, query.column_int(9))));
-        variant.set_member("sourcingMode", wire::Value("pool"));
+        variant.set_member("sourcingMode", wire::Value(query.column_text(11)));
         variants.push_back(std::move(variant));
     }
     return wire::Value::array(std::move(variants));
@@ -231,7 +237,8 @@ std::variant<Offer, OfferProblem> find_offer(store::Database& db, std::int64_t p
         return OfferProblem::VariantRequired;
     }
     store::Statement variant = db.prepare(
-        "SELECT v.sell_cents, v.max_per_order, t.subcategory, t.min_order_qty, t.order_step"
+        "SELECT v.sell_cents, v.max_per_order, t.subcategory, t.min_order_qty, t.order_step,"
+        "  v.sourcing_mode, v.logical_variant_id"
         " FROM product_variants v JOIN product_types t ON t.id = v.type_id"
         " WHERE v.id = ?1 AND t.product_id = ?2 AND v.enabled");
     variant.bind_int(1, *variant_id).bind_int(2, product_id);
@@ -246,6 +253,11 @@ std::variant<Offer, OfferProblem> find_offer(store::Database& db, std::int64_t p
     offer.min_qty = variant.column_int(3);
     offer.step = variant.column_int(4);
     offer.max_qty = std::max(offer.min_qty, variant.column_int(1));
+    // A supplier prepares a direct variant after payment.
+    offer.manual_delivery = offer.manual_delivery || variant.column_text(5) == "direct";
+    if (!variant.column_is_null(6)) {
+        offer.logical_variant_id = variant.column_int(6);
+    }
     return offer;
 }
 

@@ -41,6 +41,8 @@ struct Offer {
     std::int64_t max_qty = 1;
     std::int64_t step = 1;
     bool manual_delivery = false;
+    // The grouping of a social variant, which an order may name as well.
+    std::optional<std::int64_t> logical_variant_id;
 };
 
 enum class OfferProblem {

@@ -43,8 +43,8 @@ const json& array_member(const json& object, const char* key) {
 
 void insert_categories(store::Database& db, const json& categories) {
     store::Statement category = db.prepare(
-        "INSERT INTO categories (code, label_zh, label_en, label_ja, label_ko, icon, sort_order)"
-        " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+        "INSERT INTO categories (code, label_zh, label_en, label_ja, label_ko, icon, sort_order,"
+        " enabled) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
     store::Statement type = db.prepare(
         "INSERT INTO subcategories (category_id, code, label_zh, label_en, label_ja, label_ko,"
         " sort_order) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
@@ -55,7 +55,10 @@ void insert_categories(store::Database& db, const json& categories) {
             .bind_text(3, c.at("labelEn").get<std::string>());
         bind_text_or_null(category, 4, c, "labelJa");
         bind_text_or_null(category, 5, c, "labelKo");
-        category.bind_text(6, c.value("icon", "")).bind_int(7, order++).run();
+        category.bind_text(6, c.value("icon", ""))
+            .bind_int(7, order++)
+            .bind_int(8, c.value("enabled", true) ? 1 : 0)
+            .run();
         category.reset();
         const std::int64_t category_id = db.last_insert_rowid();
         int sub_order = 0;
@@ -110,8 +113,9 @@ void insert_types(store::Database& db, const json& product, std::mt19937& random
         " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
     store::Statement variant = db.prepare(
         "INSERT INTO product_variants (id, type_id, label_zh, label_en, label_ja, label_ko,"
-        " desc_zh, desc_en, sell_cents, origin_cents, sort_order)"
-        " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
+        " desc_zh, desc_en, sell_cents, origin_cents, sort_order, max_per_order, sourcing_mode,"
+        " logical_variant_id)"
+        " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)");
     int type_order = 0;
     for (const json& t : array_member(product, "types")) {
         type.bind_int(1, product_id)
@@ -145,7 +149,15 @@ void insert_types(store::Database& db, const json& product, std::mt19937& random
             } else {
                 variant.bind_null(10);
             }
-            variant.bind_int(11, variant_order++).run();
+            variant.bind_int(11, variant_order++)
+                .bind_int(12, v.value("maxPerOrder", 500))
+                .bind_text(13, v.value("sourcingMode", "pool"));
+            if (v.contains("logicalVariantId")) {
+                variant.bind_int(14, v.at("logicalVariantId").get<std::int64_t>());
+            } else {
+                variant.bind_null(14);
+            }
+            variant.run();
             variant.reset();
             add_stock(db, PoolRef{product_id, variant_id}, demo_credentials(v.at("stock"), random),
                       now);

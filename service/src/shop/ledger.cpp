@@ -2,6 +2,43 @@
 
 namespace lumora::shop {
 
+namespace {
+
+void bind_optional(store::Statement& statement, int index, std::optional<std::int64_t> value) {
+    if (value) {
+        statement.bind_int(index, *value);
+    } else {
+        statement.bind_null(index);
+    }
+}
+
+// The row for a balance change just made; answers the balance after it.
+std::int64_t write_row(store::Database& db, const LedgerMove& move, std::int64_t delta,
+                       std::int64_t now) {
+    store::Statement balance = db.prepare("SELECT balance_cents FROM customers WHERE id = ?1");
+    balance.bind_int(1, move.customer_id);
+    balance.step();
+    const std::int64_t after = balance.column_int(0);
+    store::Statement insert = db.prepare(
+        "INSERT INTO ledger (customer_id, type, delta_cents, balance_after_cents, memo,"
+        " recharge_id, order_ref, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+    insert.bind_int(1, move.customer_id)
+        .bind_text(2, move.type)
+        .bind_int(3, delta)
+        .bind_int(4, after);
+    if (move.memo) {
+        insert.bind_text(5, *move.memo);
+    } else {
+        insert.bind_null(5);
+    }
+    bind_optional(insert, 6, move.recharge_id);
+    bind_optional(insert, 7, move.order_ref);
+    insert.bind_int(8, now).run();
+    return after;
+}
+
+}  // namespace
+
 std::int64_t move_balance(store::Database& db, const LedgerMove& move, std::int64_t now) {
     db.prepare("UPDATE customers SET balance_cents = balance_cents + ?2 WHERE id = ?1")
         .bind_int(1, move.customer_id)
@@ -10,29 +47,24 @@ std::int64_t move_balance(store::Database& db, const LedgerMove& move, std::int6
     if (db.changes() != 1) {
         throw store::StoreError("no customer " + std::to_string(move.customer_id));
     }
-    store::Statement balance = db.prepare("SELECT balance_cents FROM customers WHERE id = ?1");
-    balance.bind_int(1, move.customer_id);
-    balance.step();
-    const std::int64_t after = balance.column_int(0);
-    store::Statement insert = db.prepare(
-        "INSERT INTO ledger (customer_id, type, delta_cents, balance_after_cents, memo,"
-        " recharge_id, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
-    insert.bind_int(1, move.customer_id)
-        .bind_text(2, move.type)
-        .bind_int(3, move.delta_cents)
-        .bind_int(4, after);
-    if (move.memo) {
-        insert.bind_text(5, *move.memo);
-    } else {
-        insert.bind_null(5);
+    return write_row(db, move, move.delta_cents, now);
+}
+
+std::optional<std::int64_t> debit_if_covered(store::Database& db, const LedgerMove& move,
+                                             std::int64_t cents, std::int64_t now) {
+    if (cents <= 0) {
+        throw store::StoreError("a debit must take a positive amount");
     }
-    if (move.recharge_id) {
-        insert.bind_int(6, *move.recharge_id);
-    } else {
-        insert.bind_null(6);
+    db.prepare(
+          "UPDATE customers SET balance_cents = balance_cents - ?1"
+          " WHERE id = ?2 AND balance_cents >= ?1")
+        .bind_int(1, cents)
+        .bind_int(2, move.customer_id)
+        .run();
+    if (db.changes() != 1) {
+        return std::nullopt;
     }
-    insert.bind_int(7, now).run();
-    return after;
+    return write_row(db, move, -cents, now);
 }
 
 std::vector<LedgerEntry> ledger_page(store::Database& db, std::int64_t customer_id,

@@ -30,12 +30,23 @@ struct LedgerMove {
     std::int64_t delta_cents = 0;
     std::optional<std::string> memo;
     std::optional<std::int64_t> recharge_id;  // the recharge this credits, at most once
+    std::optional<std::int64_t> order_ref =
+        std::nullopt;  // the order paid or refunded, once per type
 };
 
 // Moves the balance and writes the row, inside the caller's transaction, and
 // answers the balance after it. Throws store::StoreError when the balance
 // would drop below zero, or when the recharge already has its row.
 std::int64_t move_balance(store::Database& db, const LedgerMove& move, std::int64_t now);
+
+// Takes cents (> 0) from the balance only when it covers them, with the
+// one guarded update that also keeps two racing purchases from both passing
+// a balance check made earlier, and writes the row (type and memo from the
+// move; its delta is ignored). Answers the balance after it, or nothing when
+// the balance is short (and then nothing was written). Throws
+// store::StoreError when the order already has a row of this type.
+std::optional<std::int64_t> debit_if_covered(store::Database& db, const LedgerMove& move,
+                                             std::int64_t cents, std::int64_t now);
 
 // Up to `limit` rows of the customer, newest first, after the cursor.
 std::vector<LedgerEntry> ledger_page(store::Database& db, std::int64_t customer_id,

@@ -4,6 +4,7 @@
 
 #include "shop/mail.hpp"
 #include "shop/mail_texts.hpp"
+#include "shop/order_refunds.hpp"
 #include "shop/orders_random.hpp"
 #include "shop/orders_rows.hpp"
 
@@ -55,10 +56,7 @@ void deliver(store::Database& db, const Order& order, std::int64_t now) {
     if (reserved_stock(db, order.row_id) < order.num) {
         // Lines were withdrawn from the pool while the order waited: a partial
         // delivery would look complete to the buyer, so it fails as a whole.
-        release_stock(db, order.row_id);
-        db.prepare("UPDATE orders SET fulfill_status = 'failed', fulfil_after = NULL WHERE id = ?1")
-            .bind_int(1, order.row_id)
-            .run();
+        fail_delivery(db, order, now);
         return;
     }
     Order delivered = order;
@@ -74,8 +72,10 @@ void deliver(store::Database& db, const Order& order, std::int64_t now) {
     enqueue_mail(db, delivery_mail(delivered), now);
 }
 
-void mark_paid(store::Database& db, const Order& order, std::int64_t now,
-               const SettlementPolicy& policy) {
+}  // namespace
+
+void record_payment(store::Database& db, const Order& order, std::int64_t now,
+                    const SettlementPolicy& policy) {
     db.prepare("UPDATE orders SET status = 1, paid_at = ?2 WHERE id = ?1")
         .bind_int(1, order.row_id)
         .bind_int(2, now)
@@ -94,6 +94,8 @@ void mark_paid(store::Database& db, const Order& order, std::int64_t now,
     processing.run();
 }
 
+namespace {
+
 bool is_processing(const Order& order) {
     return order.status == kPaid && order.fulfill_status == "processing";
 }
@@ -104,7 +106,7 @@ bool advance(store::Database& db, const Order& order, std::int64_t now,
              const SettlementPolicy& policy) {
     if (order.status == kWaiting) {
         if (demo_payment_time(order.created_at, order.expires_at, now, policy)) {
-            mark_paid(db, order, now, policy);
+            record_payment(db, order, now, policy);
             return true;
         }
         if (now >= order.expires_at) {
@@ -163,8 +165,7 @@ bool is_known_pay_code(store::Database& db, std::string_view code) {
     return query.step();
 }
 
-std::optional<Order> create_order(store::Database& db, const NewOrder& order, std::int64_t now) {
-    store::Transaction tx(db);
+std::optional<Order> insert_order(store::Database& db, const NewOrder& order, std::int64_t now) {
     std::string number = new_order_number();
     while (order_number_taken(db, number)) {
         number = new_order_number();
@@ -201,10 +202,17 @@ std::optional<Order> create_order(store::Database& db, const NewOrder& order, st
         .bind_int(20, now + order.lifetime_ms)
         .run();
     if (!reserve_stock(db, order.pool, order.num, db.last_insert_rowid())) {
-        return std::nullopt;  // the transaction rolls the order back
+        return std::nullopt;  // the caller's transaction rolls the order back
     }
-    std::optional<Order> created = find_order(db, number);
-    tx.commit();
+    return find_order(db, number);
+}
+
+std::optional<Order> create_order(store::Database& db, const NewOrder& order, std::int64_t now) {
+    store::Transaction tx(db);
+    std::optional<Order> created = insert_order(db, order, now);
+    if (created) {
+        tx.commit();
+    }
     return created;
 }
 
@@ -240,7 +248,7 @@ PayOutcome pay_order(store::Database& db, std::string_view order_id, std::int64_
         tx.commit();
         return PayOutcome::TimedOut;
     }
-    mark_paid(db, *order, now, policy);
+    record_payment(db, *order, now, policy);
     tx.commit();
     return PayOutcome::Paid;
 }
@@ -256,16 +264,13 @@ bool complete_processing(store::Database& db, std::string_view order_id, std::in
     return true;
 }
 
-bool fail_processing(store::Database& db, std::string_view order_id, std::int64_t /*now*/) {
+bool fail_processing(store::Database& db, std::string_view order_id, std::int64_t now) {
     store::Transaction tx(db);
     const std::optional<Order> order = find_order(db, order_id);
     if (!order || !is_processing(*order)) {
         return false;
     }
-    release_stock(db, order->row_id);
-    db.prepare("UPDATE orders SET fulfill_status = 'failed', fulfil_after = NULL WHERE id = ?1")
-        .bind_int(1, order->row_id)
-        .run();
+    fail_delivery(db, *order, now);
     tx.commit();
     return true;
 }

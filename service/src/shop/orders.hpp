@@ -24,6 +24,8 @@ namespace lumora::shop {
 // The payment methods of an order, as the page sends and shows them.
 inline constexpr std::string_view kPayWechat = "微信";
 inline constexpr std::string_view kPayCrypto = "crypto";
+// Paid from the customer's balance at the moment the order is placed.
+inline constexpr std::string_view kPayBalance = "balance";
 
 enum OrderStatus : int { kWaiting = 0, kPaid = 1, kTimedOut = 2 };
 
@@ -98,6 +100,16 @@ std::optional<std::int64_t> demo_payment_time(std::int64_t created_at, std::int6
 // transaction. Nothing is written when the pool holds fewer than `num` lines.
 std::optional<Order> create_order(store::Database& db, const NewOrder& order, std::int64_t now);
 
+// create_order inside the caller's transaction, for steps that must commit
+// together with other changes (a balance purchase debits in the same one).
+// On nothing the caller must roll back: the order row may have been written.
+std::optional<Order> insert_order(store::Database& db, const NewOrder& order, std::int64_t now);
+
+// Marks a waiting order, read in the caller's transaction, paid at `now` and
+// delivers it, or starts processing for manual delivery.
+void record_payment(store::Database& db, const Order& order, std::int64_t now,
+                    const SettlementPolicy& policy);
+
 std::optional<Order> find_order(store::Database& db, std::string_view order_id);
 
 // The newest orders placed with an address, newest first (development listing only).
@@ -125,7 +137,8 @@ PayOutcome pay_order(store::Database& db, std::string_view order_id, std::int64_
 // some went missing. False when the order is not processing.
 bool complete_processing(store::Database& db, std::string_view order_id, std::int64_t now);
 
-// Gives up on a processing order: "failed", credentials handed back.
+// Gives up on a processing order: "failed", credentials handed back (and a
+// balance payment refunded, see fail_delivery).
 bool fail_processing(store::Database& db, std::string_view order_id, std::int64_t now);
 
 // Moves every order that is due at `now` (see refresh_order) and answers

@@ -67,6 +67,7 @@ wire::Value create(const OrderRuntime& runtime, const rpc::Context& ctx, const w
             refuse_offer(*problem);
         }
         const Offer& offer = std::get<Offer>(found);
+        check_logical_variant(offer, request);
         check_quantity(offer, request.num, available_stock(db, offer.pool));
 
         NewOrder order;

@@ -73,9 +73,9 @@ std::string lower_ascii(std::string text) {
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// externalId travels as a number, or as its digits for safety.
-std::optional<std::int64_t> variant_id(const wire::Value& input) {
-    const wire::Value* value = member(input, "variantExternalId");
+// Variant keys travel as numbers, or as their digits for safety.
+std::optional<std::int64_t> key_member(const wire::Value& input, std::string_view name) {
+    const wire::Value* value = member(input, name);
     if (value == nullptr) {
         return std::nullopt;
     }
@@ -128,7 +128,7 @@ bool is_order_email(std::string_view email) {
     return true;
 }
 
-OrderRequest read_order_request(const wire::Value& input) {
+OrderRequest read_order_choice(const wire::Value& input) {
     if (!input.is(wire::Kind::Object)) {
         refuse("下单信息格式不正确，请刷新页面后重试");
     }
@@ -145,6 +145,21 @@ OrderRequest read_order_request(const wire::Value& input) {
     }
     request.num = *num;
 
+    request.subcategory = text(input, "subcategory", kMaxTextChars, "所选类型无效，请重新选择");
+    request.variant_id = key_member(input, "variantExternalId");
+    request.logical_variant_id = key_member(input, "logicalVariantId");
+
+    const std::optional<std::string> locale = text(input, "locale", kMaxTextChars, "语言参数无效");
+    for (const std::string_view known : kLocales) {
+        if (locale == known) {
+            request.locale = std::string(known);
+        }
+    }
+    return request;
+}
+
+OrderRequest read_order_request(const wire::Value& input) {
+    OrderRequest request = read_order_choice(input);
     const std::optional<std::string> email =
         text(input, "email", kMaxEmailChars + 16, "请输入有效的邮箱地址");
     request.email = lower_ascii(trimmed(email.value_or("")));
@@ -172,15 +187,6 @@ OrderRequest read_order_request(const wire::Value& input) {
         request.pay_currency = std::string(known->value);
     }
 
-    request.subcategory = text(input, "subcategory", kMaxTextChars, "所选类型无效，请重新选择");
-    request.variant_id = variant_id(input);
-
-    const std::optional<std::string> locale = text(input, "locale", kMaxTextChars, "语言参数无效");
-    for (const std::string_view known : kLocales) {
-        if (locale == known) {
-            request.locale = std::string(known);
-        }
-    }
     std::optional<std::string> token = text(input, "sessionToken", kMaxTokenChars, "登录状态无效");
     if (token && !token->empty()) {
         request.session_token = std::move(token);
@@ -204,6 +210,14 @@ void check_quantity(const Offer& offer, std::int64_t num, std::int64_t available
     }
     if (num > available) {
         refuse("库存不足，当前仅剩 " + std::to_string(available) + " 件");
+    }
+}
+
+void check_logical_variant(const Offer& offer, const OrderRequest& request) {
+    // The page names the grouping it showed; when staff regrouped the
+    // variant since, the buyer should see the new offer before paying.
+    if (request.logical_variant_id && request.logical_variant_id != offer.logical_variant_id) {
+        refuse("所选款式已更新，请刷新页面后重新选择");
     }
 }
 

@@ -20,6 +20,7 @@ struct OrderRequest {
     std::string payment;  // kPayWechat or kPayCrypto
     std::optional<std::string> subcategory;
     std::optional<std::int64_t> variant_id;
+    std::optional<std::int64_t> logical_variant_id;
     std::optional<std::string> pay_currency;  // checked against the accepted list
     std::string locale = "zh";
     std::optional<std::string> session_token;
@@ -28,6 +29,11 @@ struct OrderRequest {
 // Throws rpc::Error BAD_REQUEST.
 OrderRequest read_order_request(const wire::Value& input);
 
+// Only what is bought (product_id, num, subcategory, variantExternalId,
+// logicalVariantId, locale): the members every way of paying shares. Throws
+// rpc::Error BAD_REQUEST.
+OrderRequest read_order_choice(const wire::Value& input);
+
 // An address a receipt can be sent to: local part of letters, digits and
 // . _ % + -, a dotted domain ending in a label of letters.
 bool is_order_email(std::string_view email);
@@ -35,6 +41,10 @@ bool is_order_email(std::string_view email);
 // The quantity against the offer's limits and what is left in its pool.
 // Throws rpc::Error BAD_REQUEST.
 void check_quantity(const Offer& offer, std::int64_t num, std::int64_t available);
+
+// A logical variant named by the order must be the variant's own. Throws
+// rpc::Error BAD_REQUEST.
+void check_logical_variant(const Offer& offer, const OrderRequest& request);
 
 // Refuses a problem find_offer reported. Throws rpc::Error BAD_REQUEST.
 [[noreturn]] void refuse_offer(OfferProblem problem);

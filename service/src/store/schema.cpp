@@ -5,6 +5,7 @@
 #include "shop/accounts_schema.hpp"
 #include "shop/catalogue_schema.hpp"
 #include "shop/orders_schema.hpp"
+#include "shop/purchases_schema.hpp"
 
 namespace lumora::store {
 namespace {
@@ -50,6 +51,7 @@ constexpr std::array kMigrations{
     Migration{3, "catalogue", shop::kCatalogueSchemaSql},
     Migration{4, "orders and stock", shop::kOrdersSchemaSql},
     Migration{5, "sign-in codes, balance, recharges and mail", shop::kAccountsSchemaSql},
+    Migration{6, "balance purchases, partner orders and idempotency", shop::kPurchasesSchemaSql},
 };
 
 }  // namespace
