@@ -2,52 +2,21 @@
 // from the demo outbox, set a password, sign out and back in with it; top the balance up by
 // WeChat Pay and by crypto, paid through the service's development path, and see the balance and
 // the ledger move exactly once; find the account's orders by e-mail and in the history.
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 
-import {
-  TEST_KEY,
-  assertAccessible,
-  launchBrowser,
-  newWindow,
-  startService,
-  testPage,
-} from './harness.mjs';
+import { assertAccessible, shopUnderTest } from './harness.mjs';
 
 const TOKEN_KEY = 'lumora:customer:token';
 
 describe('a customer account', () => {
-  let page;
-  let service;
-  let browser;
-
-  before(async () => {
-    page = testPage();
-    // Nothing pays itself: a recharge is paid only when a test says so.
-    service = await startService({
-      webRoot: page.dir,
-      keyHex: TEST_KEY,
-      extraArgs: ['--demo-settle-seconds', '0', '--demo-fulfil-seconds', '0'],
-    });
-    browser = await launchBrowser();
+  // Nothing pays itself: a recharge is paid only when a test says so.
+  const shop = shopUnderTest({
+    extraArgs: ['--demo-settle-seconds', '0', '--demo-fulfil-seconds', '0'],
   });
-
-  after(async () => {
-    await browser?.close();
-    await service?.stop();
-    page?.remove();
-  });
-
-  async function open(hash, options = {}) {
-    const context = await newWindow(browser, options);
-    const tab = await context.newPage();
-    await tab.goto(`${service.url}/index.html${hash}`);
-    await tab.waitForSelector('[data-screen]');
-    return tab;
-  }
 
   async function devPost(path, body) {
-    const res = await fetch(`${service.url}${path}`, {
+    const res = await fetch(`${shop.service.url}${path}`, {
       method: 'POST',
       headers: { 'Content-Type': 'application/json' },
       body: JSON.stringify(body),
@@ -60,7 +29,7 @@ describe('a customer account', () => {
   /** The newest code mailed to the address, once it is newer than `after`. */
   async function mailedCode(email, after = null) {
     for (;;) {
-      const res = await fetch(`${service.url}/api/dev/mail?to=${encodeURIComponent(email)}`);
+      const res = await fetch(`${shop.service.url}/api/dev/mail?to=${encodeURIComponent(email)}`);
       assert.equal(res.status, 200);
       const [newest] = (await res.json()).mails;
       if (newest && newest.id !== after) {
@@ -88,7 +57,7 @@ describe('a customer account', () => {
     for (const theme of ['light', 'dark']) {
       await tab.evaluate((t) => localStorage.setItem('lumora:theme', t), theme);
       for (const [hash, ready] of screens) {
-        await tab.goto(`${service.url}/index.html${hash}`);
+        await tab.goto(`${shop.service.url}/index.html${hash}`);
         await tab.reload();
         await tab.locator('main').getByText(ready).first().waitFor();
         await assertAccessible(tab, { label: `${hash}, ${theme}` });
@@ -104,7 +73,7 @@ describe('a customer account', () => {
 
   it('signs in by code, sets a password, and signs back in with it', async () => {
     const email = 'new-buyer@example.com';
-    const tab = await open('#/account', { desktop: false });
+    const tab = await shop.open('#/account', { desktop: false });
     await assertAccessible(tab, { label: 'account, signed out' });
     await signInByCode(tab, email);
     await tab.getByRole('link', { name: /余额充值/ }).waitFor();
@@ -121,7 +90,7 @@ describe('a customer account', () => {
     // The session is read again: the form now asks for the current password.
     await main.getByPlaceholder('当前密码').waitFor();
 
-    await tab.goto(`${service.url}/index.html#/account`);
+    await tab.goto(`${shop.service.url}/index.html#/account`);
     await main.getByRole('button', { name: '退出登录' }).click();
     await main.getByRole('tab', { name: '密码登录' }).click();
     await main.getByRole('textbox', { name: '邮箱' }).fill(email);
@@ -142,7 +111,7 @@ describe('a customer account', () => {
 
   it('recharges by WeChat Pay and by crypto, credited once each', async () => {
     const email = 'recharging-buyer@example.com';
-    const tab = await open('#/account/recharge');
+    const tab = await shop.open('#/account/recharge');
     await signInByCode(tab, email);
     const main = tab.locator('main');
     const amount = main.getByRole('textbox', { name: '充值金额（美元）' });
@@ -156,7 +125,7 @@ describe('a customer account', () => {
       await submit.click();
       await tab.getByRole('dialog').waitFor();
       const { recharges } = await (
-        await fetch(`${service.url}/api/dev/recharges?email=${encodeURIComponent(email)}`)
+        await fetch(`${shop.service.url}/api/dev/recharges?email=${encodeURIComponent(email)}`)
       ).json();
       const [newest] = recharges;
       assert.ok(newest, 'the recharge in the service');
@@ -172,7 +141,7 @@ describe('a customer account', () => {
 
     // Asking again after the credit, by both of the page's paths, moves nothing.
     for (const orderId of [wechat, crypto]) {
-      const res = await fetch(`${service.url}/api/recharge/settle`, {
+      const res = await fetch(`${shop.service.url}/api/recharge/settle`, {
         method: 'POST',
         headers: { 'Content-Type': 'application/json' },
         body: JSON.stringify({ sessionToken: token, orderId }),
@@ -180,11 +149,11 @@ describe('a customer account', () => {
       assert.equal(res.status, 200);
     }
 
-    await tab.goto(`${service.url}/index.html#/account`);
+    await tab.goto(`${shop.service.url}/index.html#/account`);
     await tab.getByRole('link', { name: /余额充值/ }).waitFor();
     assert.equal(await balanceShown(tab), 80);
 
-    await tab.goto(`${service.url}/index.html#/account/ledger`);
+    await tab.goto(`${shop.service.url}/index.html#/account/ledger`);
     const rows = main.locator('li', { hasText: '充值' });
     await rows.first().waitFor();
     assert.deepEqual(
@@ -200,7 +169,7 @@ describe('a customer account', () => {
   it("finds the account's orders by e-mail and in the history", async () => {
     // The demo store's customer, with more orders than one page of the history holds.
     const email = 'demo@lumora.example';
-    const tab = await open(`#/orders/detail?email=${encodeURIComponent(email)}`);
+    const tab = await shop.open(`#/orders/detail?email=${encodeURIComponent(email)}`);
     const main = tab.locator('main');
     // Not signed in: the gate asks to sign in first.
     await main.getByText('请登录后查看').waitFor();
@@ -209,10 +178,12 @@ describe('a customer account', () => {
     await cards.first().waitFor();
     assert.ok((await cards.count()) <= 5, 'at most the five newest orders');
 
-    await tab.goto(`${service.url}/index.html#/orders/detail?email=someone-else%40example.com`);
+    await tab.goto(
+      `${shop.service.url}/index.html#/orders/detail?email=someone-else%40example.com`,
+    );
     await main.getByText('未找到订单').waitFor();
 
-    await tab.goto(`${service.url}/index.html#/orders/search`);
+    await tab.goto(`${shop.service.url}/index.html#/orders/search`);
     await main.getByRole('heading', { name: '我的订单' }).waitFor();
     // Scrolling to the end loads every page, then says there is no more.
     const end = main.getByText('没有更多订单了');

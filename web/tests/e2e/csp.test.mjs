@@ -1,17 +1,10 @@
 // The boot document's Content Security Policy in a real browser: the built page served by the
 // stand-in service runs through its screens without one violation, and markup that gets into
 // the page cannot run script.
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 
-import {
-  TEST_KEY,
-  launchBrowser,
-  newWindow,
-  startService,
-  testPage,
-  waitForSettledScreen,
-} from './harness.mjs';
+import { newWindow, shopUnderTest, waitForSettledScreen } from './harness.mjs';
 
 // Installed before any page script: every violation the document reports, and whether the dark
 // class was first set while the document was still being parsed (only the inline head script
@@ -36,30 +29,12 @@ const WATCH_POLICY = `
 `;
 
 describe('the content security policy', () => {
-  let page;
-  let service;
-  let browser;
-
-  before(async () => {
-    page = testPage();
-    // Orders wait for a test to pay them, so the payment dialog stays put.
-    service = await startService({
-      webRoot: page.dir,
-      keyHex: TEST_KEY,
-      extraArgs: ['--demo-settle-seconds', '0'],
-    });
-    browser = await launchBrowser();
-  });
-
-  after(async () => {
-    await browser?.close();
-    await service?.stop();
-    page?.remove();
-  });
+  // Orders wait for a test to pay them, so the payment dialog stays put.
+  const shop = shopUnderTest({ extraArgs: ['--demo-settle-seconds', '0'] });
 
   /** A window on the home screen, with its catalogue fetched from the service and drawn. */
   async function openHome(options) {
-    const context = await newWindow(browser, options);
+    const context = await newWindow(shop.browser, options);
     await context.addInitScript(WATCH_POLICY);
     const tab = await context.newPage();
     // Chromium also logs what it refuses, and what it cannot read in a policy, to the console.
@@ -67,7 +42,7 @@ describe('the content security policy', () => {
     tab.on('console', (m) => {
       if (/Content[- ]Security[- ]Policy/i.test(m.text())) policyMessages.push(m.text());
     });
-    await tab.goto(`${service.url}/index.html#/`);
+    await tab.goto(`${shop.service.url}/index.html#/`);
     await tab.waitForSelector('[data-screen="home"] [data-pipo-soft]');
     await waitForSettledScreen(tab);
     return { context, tab, policyMessages };

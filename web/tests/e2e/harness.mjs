@@ -1,6 +1,7 @@
 // Shared pieces of the browser tests: the stand-in service on a loopback
 // port with a throwaway store, and Debian's Chromium driven by playwright-core.
 import { execFileSync, spawn } from 'node:child_process';
+import { after, before } from 'node:test';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -211,4 +212,45 @@ export async function assertAccessible(tab, { include, label = tab.url() } = {})
     [],
     `accessibility of ${label}`,
   );
+}
+
+/**
+ * The built page served by its own stand-in service, and a browser, for the tests of one
+ * `describe` block: started before them and stopped after them. `extraArgs` (or a function that
+ * gives them once the suite starts) go to the service. The returned object fills in `service`
+ * and `browser` when the suite starts.
+ */
+export function shopUnderTest({ extraArgs = [] } = {}) {
+  const shop = {
+    page: null,
+    service: null,
+    browser: null,
+    /** A window (see `newWindow`) with one tab on the route `hash`, once a screen is drawn. */
+    async open(hash = '#/', windowOptions = {}) {
+      const context = await newWindow(shop.browser, windowOptions);
+      return shop.openIn(context, hash);
+    },
+    /** A tab of an existing window on the route `hash`, once a screen is drawn. */
+    async openIn(context, hash = '#/') {
+      const tab = await context.newPage();
+      await tab.goto(`${shop.service.url}/index.html${hash}`);
+      await tab.waitForSelector('[data-screen]');
+      return tab;
+    },
+  };
+  before(async () => {
+    shop.page = testPage();
+    shop.service = await startService({
+      webRoot: shop.page.dir,
+      keyHex: TEST_KEY,
+      extraArgs: typeof extraArgs === 'function' ? extraArgs() : extraArgs,
+    });
+    shop.browser = await launchBrowser();
+  });
+  after(async () => {
+    await shop.browser?.close();
+    await shop.service?.stop();
+    shop.page?.remove();
+  });
+  return shop;
 }

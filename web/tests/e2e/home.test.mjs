@@ -1,17 +1,10 @@
 // The home screen in a real browser against the stand-in service: it holds still while its parts
 // arrive, its hero title wraps the same while its letters rise as once it has settled, and a
 // fresh browser finds the page's icon.
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 
-import {
-  TEST_KEY,
-  launchBrowser,
-  newWindow,
-  startService,
-  testPage,
-  waitForSettledScreen,
-} from './harness.mjs';
+import { newWindow, shopUnderTest, waitForSettledScreen } from './harness.mjs';
 
 // Installed before any page script: every layout shift, with the elements it moved.
 const WATCH_SHIFTS = `
@@ -62,29 +55,15 @@ function titleLayout(widths) {
 const asText = (title, lines) => lines.map((line) => line.map((i) => [...title][i]).join(''));
 
 describe('the home screen', () => {
-  let page;
-  let service;
-  let browser;
-
-  before(async () => {
-    page = testPage();
-    service = await startService({ webRoot: page.dir, keyHex: TEST_KEY });
-    browser = await launchBrowser();
-  });
-
-  after(async () => {
-    await browser?.close();
-    await service?.stop();
-    page?.remove();
-  });
+  const shop = shopUnderTest();
 
   for (const desktop of [true, false]) {
     const form = desktop ? 'the desktop client' : 'a plain browser';
     it(`does not push its filter row or grid down as its parts arrive, in ${form}`, async () => {
-      const context = await newWindow(browser, { desktop });
+      const context = await newWindow(shop.browser, { desktop });
       await context.addInitScript(WATCH_SHIFTS);
       const tab = await context.newPage();
-      await tab.goto(`${service.url}/index.html#/`);
+      await tab.goto(`${shop.service.url}/index.html#/`);
       await tab.waitForSelector('[data-screen="home"] [data-pipo-soft]');
       await tab.getByRole('region', { name: '最新成交' }).waitFor();
       await waitForSettledScreen(tab);
@@ -97,14 +76,14 @@ describe('the home screen', () => {
 
   for (const locale of ['en', 'zh', 'ja', 'ko']) {
     it(`wraps the hero title in ${locale} the same rising as settled, never inside a word`, async () => {
-      const context = await newWindow(browser, { desktop: false });
+      const context = await newWindow(shop.browser, { desktop: false });
       await context.addInitScript((code) => localStorage.setItem('lumora:locale', code), locale);
       // The page's timers run on a clock the test moves, so the title cannot settle before its
       // rising form has been measured.
       await context.clock.install();
       const tab = await context.newPage();
       await tab.clock.pauseAt(await tab.evaluate(() => Date.now() + 1000));
-      await tab.goto(`${service.url}/index.html#/`);
+      await tab.goto(`${shop.service.url}/index.html#/`);
       const letters = tab.locator('h1 [data-title-letter]');
       // Page time moves only here; 30 s of it is far more than loading the catalogue takes.
       for (let step = 0; step < 1500 && (await letters.count()) === 0; step++) {
@@ -138,11 +117,11 @@ describe('the home screen', () => {
   }
 
   it('names its icon, so a fresh browser fetches it instead of a missing /favicon.ico', async () => {
-    const context = await newWindow(browser, { desktop: false });
+    const context = await newWindow(shop.browser, { desktop: false });
     const tab = await context.newPage();
     const iconPath = (response) => new URL(response.url()).pathname === '/icon.svg';
     const icon = tab.waitForResponse(iconPath);
-    await tab.goto(`${service.url}/index.html#/`);
+    await tab.goto(`${shop.service.url}/index.html#/`);
     const linked = await tab.evaluate(() =>
       [...document.querySelectorAll('link[rel~="icon"]')].map(
         (link) => new URL(link.href).pathname,

@@ -1,56 +1,29 @@
 // The road of a purchase in a real browser against the stand-in service: order a product,
 // see the payment dialog, have the order paid through the service's development path, and land
 // on the order page with the credentials.
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 
-import {
-  TEST_KEY,
-  assertAccessible,
-  launchBrowser,
-  newWindow,
-  startService,
-  testPage,
-} from './harness.mjs';
+import { assertAccessible, shopUnderTest } from './harness.mjs';
 
 describe('the road of a purchase', () => {
-  let page;
-  let service;
-  let browser;
-
-  before(async () => {
-    page = testPage();
-    // Orders are paid, and orders delivered by hand are delivered, only when a test says so.
-    service = await startService({
-      webRoot: page.dir,
-      keyHex: TEST_KEY,
-      extraArgs: ['--demo-settle-seconds', '0', '--demo-fulfil-seconds', '0'],
-    });
-    browser = await launchBrowser();
+  // Orders are paid, and orders delivered by hand are delivered, only when a test says so.
+  const shop = shopUnderTest({
+    extraArgs: ['--demo-settle-seconds', '0', '--demo-fulfil-seconds', '0'],
   });
 
-  after(async () => {
-    await browser?.close();
-    await service?.stop();
-    page?.remove();
-  });
-
-  async function desktopTab(hash) {
-    const context = await newWindow(browser);
-    const tab = await context.newPage();
-    await tab.goto(`${service.url}/index.html${hash}`);
-    await tab.waitForSelector('[data-screen]');
-    return tab;
-  }
+  const desktopTab = (hash) => shop.open(hash);
 
   async function ordersOf(email) {
-    const res = await fetch(`${service.url}/api/dev/orders?email=${encodeURIComponent(email)}`);
+    const res = await fetch(
+      `${shop.service.url}/api/dev/orders?email=${encodeURIComponent(email)}`,
+    );
     assert.equal(res.status, 200);
     return (await res.json()).orders;
   }
 
   async function devOrderStep(step, orderId) {
-    const res = await fetch(`${service.url}/api/dev/orders/${step}`, {
+    const res = await fetch(`${shop.service.url}/api/dev/orders/${step}`, {
       method: 'POST',
       headers: { 'Content-Type': 'application/json' },
       body: JSON.stringify({ orderId }),

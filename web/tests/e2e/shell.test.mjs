@@ -1,44 +1,18 @@
 // The page's frame in a real browser against the stand-in service: the desktop chrome under the
 // host's user agent, languages and themes that survive a reload, a sign-in shared between
 // windows, presence reports, and accessibility of the home frame.
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 
-import {
-  TEST_KEY,
-  assertAccessible,
-  launchBrowser,
-  newWindow,
-  startService,
-  testPage,
-} from './harness.mjs';
+import { assertAccessible, newWindow, shopUnderTest } from './harness.mjs';
 
 describe('the page frame', () => {
-  let page;
-  let service;
-  let browser;
+  const shop = shopUnderTest();
 
-  before(async () => {
-    page = testPage();
-    service = await startService({ webRoot: page.dir, keyHex: TEST_KEY });
-    browser = await launchBrowser();
-  });
+  const desktopContext = (options) => newWindow(shop.browser, options);
+  const browserContext = (options) => newWindow(shop.browser, { desktop: false, ...options });
 
-  after(async () => {
-    await browser?.close();
-    await service?.stop();
-    page?.remove();
-  });
-
-  const desktopContext = (options) => newWindow(browser, options);
-  const browserContext = (options) => newWindow(browser, { desktop: false, ...options });
-
-  async function open(context, hash = '#/') {
-    const tab = await context.newPage();
-    await tab.goto(`${service.url}/index.html${hash}`);
-    await tab.waitForSelector('[data-screen]');
-    return tab;
-  }
+  const open = (context, hash) => shop.openIn(context, hash);
 
   const sidebarWidth = (tab) =>
     tab.evaluate(() =>
@@ -104,7 +78,7 @@ describe('the page frame', () => {
   });
 
   it('signs in every window when one of them stores a token', async () => {
-    const res = await fetch(`${service.url}/api/dev/customer-session`, {
+    const res = await fetch(`${shop.service.url}/api/dev/customer-session`, {
       method: 'POST',
       headers: { 'Content-Type': 'application/json' },
       body: JSON.stringify({ email: 'buyer@example.com' }),
@@ -137,7 +111,7 @@ describe('the page frame', () => {
     assert.ok(visitorId);
     let seen;
     for (let i = 0; i < 50 && !seen?.geoCountry; i++) {
-      const list = await (await fetch(`${service.url}/api/dev/presence`)).json();
+      const list = await (await fetch(`${shop.service.url}/api/dev/presence`)).json();
       seen = list.visitors.find((v) => v.visitorId === visitorId);
       if (!seen?.geoCountry) await new Promise((r) => setTimeout(r, 200));
     }

@@ -8,14 +8,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import {
-  TEST_KEY,
-  assertAccessible,
-  launchBrowser,
-  newWindow,
-  startService,
-  testPage,
-} from './harness.mjs';
+import { assertAccessible, newWindow, shopUnderTest } from './harness.mjs';
 
 const INSTALLER = 'https://updates.example/Lumora-1.8.0.dmg';
 const APK = 'Lumora-1.8.0.apk';
@@ -35,21 +28,17 @@ const RECORD_COMMAND_ARGUMENTS = `
 `;
 
 describe('self-update and downloads', () => {
-  let page;
-  let service;
-  let browser;
   let downloads;
+  const shop = shopUnderTest({
+    extraArgs: () => {
+      downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'lumora-downloads-'));
+      fs.writeFileSync(path.join(downloads, APK), APK_BYTES);
+      return ['--downloads', downloads];
+    },
+  });
 
   before(async () => {
-    page = testPage();
-    downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'lumora-downloads-'));
-    fs.writeFileSync(path.join(downloads, APK), APK_BYTES);
-    service = await startService({
-      webRoot: page.dir,
-      keyHex: TEST_KEY,
-      extraArgs: ['--downloads', downloads],
-    });
-    const offered = await fetch(`${service.url}/api/dev/app-release`, {
+    const offered = await fetch(`${shop.service.url}/api/dev/app-release`, {
       method: 'POST',
       headers: { 'Content-Type': 'application/json' },
       body: JSON.stringify({
@@ -59,25 +48,16 @@ describe('self-update and downloads', () => {
       }),
     });
     assert.equal(offered.status, 200, await offered.text());
-    browser = await launchBrowser();
   });
 
-  after(async () => {
-    await browser?.close();
-    await service?.stop();
-    page?.remove();
+  after(() => {
     if (downloads) fs.rmSync(downloads, { recursive: true, force: true });
   });
 
-  async function open(context, hash) {
-    const tab = await context.newPage();
-    await tab.goto(`${service.url}/index.html${hash}`);
-    await tab.waitForSelector('[data-screen]');
-    return tab;
-  }
+  const open = (context, hash) => shop.openIn(context, hash);
 
   it('offers the newer client in the desktop frame and installs it through the host', async () => {
-    const context = await newWindow(browser);
+    const context = await newWindow(shop.browser);
     await context.addInitScript(RECORD_COMMAND_ARGUMENTS);
     const tab = await open(context, '#/account');
     const card = tab.locator('[data-update-card]');
@@ -101,7 +81,7 @@ describe('self-update and downloads', () => {
 
   for (const theme of ['light', 'dark']) {
     it(`has no serious accessibility violation on the update card (${theme})`, async () => {
-      const context = await newWindow(browser, { theme });
+      const context = await newWindow(shop.browser, { theme });
       const tab = await open(context, '#/account');
       await tab.locator('[data-update-card]').getByText('发现新版本 1.8.0').waitFor();
       await assertAccessible(tab, {
@@ -113,7 +93,7 @@ describe('self-update and downloads', () => {
   }
 
   it('lists the installers, the phone build with a QR code, and serves the package', async () => {
-    const context = await newWindow(browser, { desktop: false, userAgent: ANDROID_UA });
+    const context = await newWindow(shop.browser, { desktop: false, userAgent: ANDROID_UA });
     const tab = await open(context, '#/download');
     const card = (system) => tab.locator(`[data-os="${system}"]`);
     await card('android').getByRole('img', { name: '手机扫码安装' }).waitFor();
@@ -124,7 +104,7 @@ describe('self-update and downloads', () => {
     );
     assert.equal(await card('macos').getByRole('link').getAttribute('href'), INSTALLER);
     const apkAddress = await card('android').getByRole('link').getAttribute('href');
-    assert.equal(apkAddress, `${service.url}/downloads/${APK}`);
+    assert.equal(apkAddress, `${shop.service.url}/downloads/${APK}`);
     assert.equal(await card('windows').getByRole('link').count(), 0);
     assert.equal(await card('ios').getByRole('link').count(), 0);
     assert.equal(await card('android').getAttribute('data-recommended'), '');
@@ -145,7 +125,7 @@ describe('self-update and downloads', () => {
 
   for (const theme of ['light', 'dark']) {
     it(`has no serious accessibility violation on the download page (${theme})`, async () => {
-      const context = await newWindow(browser, { theme });
+      const context = await newWindow(shop.browser, { theme });
       const tab = await open(context, '#/download');
       await tab.locator('[data-os="android"] img').waitFor();
       await assertAccessible(tab, { label: `download page, ${theme}` });
