@@ -43,36 +43,9 @@ int relay_mail_once(store::Store& store, const MailTransport& transport, std::in
 
 MailRelay::MailRelay(store::Store& store, MailTransport transport,
                      std::function<std::int64_t()> clock, std::chrono::milliseconds period)
-    : store_(store), transport_(std::move(transport)), clock_(std::move(clock)), period_(period) {
-    thread_ = std::thread([this] { run(); });
-}
-
-MailRelay::~MailRelay() { stop(); }
-
-void MailRelay::stop() {
-    {
-        const std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    wake_.notify_all();
-    if (thread_.joinable()) {
-        thread_.join();
-    }
-}
-
-void MailRelay::run() {
-    std::unique_lock lock(mutex_);
-    while (!stopping_) {
-        lock.unlock();
-        try {
-            relay_mail_once(store_, transport_, clock_());
-        } catch (const std::exception& e) {
-            // The next round tries again; a busy store must not end the thread.
-            util::log_error(std::string("mail relay failed: ") + e.what());
-        }
-        lock.lock();
-        wake_.wait_for(lock, period_, [this] { return stopping_; });
-    }
-}
+    : store_(store),
+      transport_(std::move(transport)),
+      clock_(std::move(clock)),
+      task_("mail relay", period, [this] { relay_mail_once(store_, transport_, clock_()); }) {}
 
 }  // namespace lumora::shop

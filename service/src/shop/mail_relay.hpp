@@ -6,14 +6,12 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <mutex>
-#include <thread>
 
 #include "shop/mail.hpp"
 #include "store/store.hpp"
+#include "util/periodic_task.hpp"
 
 namespace lumora::shop {
 
@@ -29,26 +27,15 @@ public:
     // the relay.
     MailRelay(store::Store& store, MailTransport transport, std::function<std::int64_t()> clock,
               std::chrono::milliseconds period);
-    ~MailRelay();
-    MailRelay(const MailRelay&) = delete;
-    MailRelay& operator=(const MailRelay&) = delete;
-    MailRelay(MailRelay&&) = delete;
-    MailRelay& operator=(MailRelay&&) = delete;
 
     // Waits for a round under way to finish; safe to call twice.
-    void stop();
+    void stop() { task_.stop(); }
 
 private:
-    void run();
-
     store::Store& store_;
     MailTransport transport_;
     std::function<std::int64_t()> clock_;
-    std::chrono::milliseconds period_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool stopping_ = false;
-    std::thread thread_;
+    util::PeriodicTask task_;  // last: its thread uses the members above
 };
 
 }  // namespace lumora::shop

@@ -5,13 +5,11 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 #include "shop/orders_runtime.hpp"
 #include "store/store.hpp"
+#include "util/periodic_task.hpp"
 
 namespace lumora::shop {
 
@@ -21,25 +19,16 @@ public:
     // outlive the sweeper.
     OrderSweeper(store::Store& store, std::shared_ptr<const OrderRuntime> runtime,
                  std::chrono::milliseconds period);
-    ~OrderSweeper();
-    OrderSweeper(const OrderSweeper&) = delete;
-    OrderSweeper& operator=(const OrderSweeper&) = delete;
-    OrderSweeper(OrderSweeper&&) = delete;
-    OrderSweeper& operator=(OrderSweeper&&) = delete;
 
     // Waits for a sweep under way to finish; safe to call twice.
-    void stop();
+    void stop() { task_.stop(); }
 
 private:
-    void run();
+    void sweep();
 
     store::Store& store_;
     std::shared_ptr<const OrderRuntime> runtime_;
-    std::chrono::milliseconds period_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool stopping_ = false;
-    std::thread thread_;
+    util::PeriodicTask task_;  // last: its thread uses the members above
 };
 
 }  // namespace lumora::shop
