@@ -1,8 +1,9 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
-import type { CreatedOrder, OrderRequest } from '../../core/rpc/contract/orders';
+import type { OrderRequest } from '../../core/rpc/contract/orders';
 import { rpc } from '../../core/rpc/hooks';
 import { toast } from '../../core/toast';
-import type { CryptoPaymentInfo, PaymentDialogProps } from '../payment/PaymentDialog';
+import { cryptoDetails } from '../payment/cryptoDetails';
+import type { PaymentDialogProps } from '../payment/PaymentDialog';
 import { useOrderPaymentWatch } from '../payment/watchOrderPayment';
 import { WECHAT_PAY } from './orderRules';
 
@@ -19,22 +20,6 @@ const CLOSED: WeChatDialogState = {
   payUrl: null,
   payment: WECHAT_PAY,
 };
-
-/** Seconds a crypto payment is given when the service names no deadline. */
-export const DEFAULT_CRYPTO_SECONDS = 1200;
-
-/** The crypto transfer details of a created order; the chosen currency fills a missing one. */
-export function cryptoInfoFromOrder(order: CreatedOrder, chosen = ''): CryptoPaymentInfo | null {
-  if (!order.pay_address) return null;
-  return {
-    amount: order.pay_amount ?? 0,
-    address: order.pay_address,
-    currency: order.pay_currency || chosen,
-    network: order.pay_network,
-    memo: order.payin_extra_id,
-    remainingSeconds: order.remaining_seconds ?? DEFAULT_CRYPTO_SECONDS,
-  };
-}
 
 /**
  * Creating a WeChat Pay or crypto order and following it. The dialog opens before the service
@@ -83,7 +68,7 @@ export function useWeChatCheckout() {
         orderId: order.order_id,
         qrCodeUrl: order.qrcode_url ?? '',
         payUrl: order.pay_url ?? null,
-        cryptoInfo: order.qrcode_url ? null : cryptoInfoFromOrder(order, request.payCurrency),
+        cryptoInfo: order.qrcode_url ? null : cryptoDetails(order, request.payCurrency),
       }));
       watch(order.order_id);
     },

@@ -1,5 +1,6 @@
 import type { CreatedRecharge, RechargeMethod } from '../../../core/rpc/contract/account';
 import type { PayOption } from '../../../core/rpc/contract/nowpayments';
+import { cryptoDetails } from '../../payment/cryptoDetails';
 import type { CryptoPaymentInfo } from '../../payment/PaymentDialog';
 import { isPayOptionDisabled } from '../../payment/payOptions';
 
@@ -9,8 +10,6 @@ export const INITIAL_AMOUNT_TEXT = '50';
 export const DEFAULT_CRYPTO_CURRENCY = 'usdttrc20';
 /** How often an open recharge asks whether it was credited, and nudges a crypto settlement. */
 export const RECHARGE_POLL_MS = 3000;
-/** What a crypto payment is given when the service names no deadline. */
-export const DEFAULT_CRYPTO_SECONDS = 1200;
 
 /** The amount field keeps digits and dots only, and at most nine characters of them. */
 export function filterAmountText(text: string): string {
@@ -67,14 +66,7 @@ export function paymentFromRecharge(answer: CreatedRecharge, chosen: string): Re
     return {
       ...base,
       view: 'crypto',
-      crypto: {
-        amount: answer.pay_amount ?? 0,
-        address: answer.pay_address,
-        currency: answer.pay_currency || chosen,
-        network: answer.pay_network,
-        memo: answer.payin_extra_id,
-        remainingSeconds: answer.remaining_seconds || DEFAULT_CRYPTO_SECONDS,
-      },
+      crypto: cryptoDetails(answer, chosen),
     };
   }
   // Nothing to pay with was given: the WeChat view keeps its loading state while the status
