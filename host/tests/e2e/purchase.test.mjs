@@ -1,7 +1,7 @@
 // A buyer in the real window: the page built into the host talks to a stand-in service on the
 // address it was built with. A WeChat order ends on the order page with its credentials once the
 // service's development path marks it paid, and a sign-in by a code read from the demo's outbox
-// shows the account.
+// shows the account; a signed-in customer pays for a social product from the balance.
 import { spawn } from 'node:child_process';
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
@@ -164,5 +164,66 @@ describe('lumora-desktop purchase', () => {
       typeof (await driver.execute(`return localStorage.getItem('lumora:customer:token')`)),
       'string',
     );
+  });
+
+  it('pays for a social product from the balance and opens the order', async () => {
+    // The demo customer has a balance; the window takes its session at the next start.
+    const email = 'demo@lumora.example';
+    const res = await fetch(`${base}/api/dev/customer-session`, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json' },
+      body: JSON.stringify({ email }),
+    });
+    assert.equal(res.status, 200);
+    const { sessionToken } = await res.json();
+    await driver.execute(
+      `localStorage.setItem('lumora:customer:token', arguments[0]);
+       location.hash = '#/account';
+       setTimeout(() => location.reload(), 0);`,
+      [sessionToken],
+    );
+    const balance = () =>
+      driver.execute(
+        `const screen = document.querySelector('[data-screen="account"]');
+         if (!screen || !screen.textContent.includes(arguments[0])) return null;
+         const m = screen.textContent.match(/\\$(\\d+)\\.(\\d{2})/);
+         return m && Number(m[1]) * 100 + Number(m[2]);`,
+        [email],
+      );
+    const before = await driver.waitFor(balance, { what: "the demo customer's balance" });
+
+    await driver.execute(`location.hash = '#/buy/d-83';`);
+    // The type sold in pairs shows its total.
+    await driver.waitFor(
+      () =>
+        driver.execute(`const type = [...document.querySelectorAll('main form button')]
+          .find((b) => b.textContent.startsWith('老号'));
+        type?.click();
+        return type?.getAttribute('aria-pressed') === 'true';`),
+      { what: 'the type sold in pairs' },
+    );
+    const total = await driver.waitFor(
+      () =>
+        driver.execute(`const paying = [...document.querySelectorAll('main form button')]
+          .some((b) => b.textContent.includes('可用余额'));
+        const m = document.querySelector('[data-testid="price-total"]')?.textContent
+          .match(/\\$(\\d+)\\.(\\d{2})/);
+        return paying && m && Number(m[1]) * 100 + Number(m[2]);`),
+      { what: 'the total, paid from the balance' },
+    );
+    await driver.waitFor(() => driver.execute(PRESS_BUTTON, ['提交订单']), { what: 'Submit' });
+
+    await driver.waitFor(async () => (await driver.url()).includes('#/orders/detail?order_id='), {
+      what: 'the order page',
+    });
+    await driver.waitFor(
+      () => driver.execute(`const t = document.querySelector('textarea'); return !!t && t.value.includes('----');`),
+      { what: 'the credentials' },
+    );
+    await driver.execute(`location.hash = '#/account';`);
+    // Charged once: the balance settles at exactly the total less.
+    await driver.waitFor(async () => (await balance()) === before - total, {
+      what: `the balance of ${before} less ${total} cents`,
+    });
   });
 });

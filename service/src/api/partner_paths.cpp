@@ -167,7 +167,10 @@ void write_page(httplib::Response& res, int status, const std::string& html) {
     res.set_header("Cache-Control", "no-store");
     res.set_header("Content-Security-Policy", partner_pay_page_policy());
     res.set_header("X-Content-Type-Options", "nosniff");
-    res.set_header("Referrer-Policy", "no-referrer");
+    // same-origin, not no-referrer: a browser then sends this page's own
+    // Origin with the demo's pay form, which the request gate requires of a
+    // state change; other sites still learn nothing.
+    res.set_header("Referrer-Policy", "same-origin");
 }
 
 void pay_page(store::Store& store, bool demo, const httplib::Request& req, httplib::Response& res) {

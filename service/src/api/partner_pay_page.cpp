@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "api/mail_paths.hpp"
+#include "shop/payments.hpp"
 
 namespace lumora::api {
 namespace {
@@ -38,18 +39,10 @@ std::string style_source() {
            "'";
 }
 
-std::string dollars(std::int64_t cents) {
-    std::string fraction = std::to_string(cents % 100);
-    if (fraction.size() < 2) {
-        fraction.insert(0, "0");
-    }
-    return "$" + std::to_string(cents / 100) + "." + fraction;
-}
-
 std::string page(std::string_view title, const std::string& content) {
     return "<!doctype html>\n<html lang=\"zh\"><head><meta charset=\"utf-8\">"
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-           "<meta name=\"referrer\" content=\"no-referrer\"><title>" +
+           "<meta name=\"referrer\" content=\"same-origin\"><title>" +
            html_escape(title) + "</title><style>" + std::string(kStyle) +
            "</style></head><body><main>" + content + "</main></body></html>\n";
 }
@@ -77,7 +70,9 @@ std::string partner_pay_page(const shop::PartnerOrder& order, bool demo) {
     content += row("邮箱 E-mail", order.email);
     content += row("支付方式 Pay with",
                    system != nullptr ? std::string(system->label) : order.payment_system);
-    content += row("金额 Amount", dollars(order.amount_cents));
+    std::string amount = "$";
+    amount += shop::dollars_text(order.amount_cents);
+    content += row("金额 Amount", amount);
     content += "</dl>";
     if (order.paid) {
         content += "<p class=\"paid\">已支付 · Paid</p>";

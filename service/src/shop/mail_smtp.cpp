@@ -80,7 +80,10 @@ std::string envelope_address(std::string_view address) {
     if (open != std::string_view::npos && close != std::string_view::npos && open < close) {
         return header_safe(address.substr(open, close - open + 1));
     }
-    return "<" + header_safe(address) + ">";
+    std::string bracketed = "<";
+    bracketed += header_safe(address);
+    bracketed += '>';
+    return bracketed;
 }
 
 struct Upload {

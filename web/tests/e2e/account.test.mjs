@@ -15,56 +15,6 @@ describe('a customer account', () => {
     extraArgs: ['--demo-settle-seconds', '0', '--demo-fulfil-seconds', '0'],
   });
 
-  async function devPost(path, body) {
-    const res = await fetch(`${shop.service.url}${path}`, {
-      method: 'POST',
-      headers: { 'Content-Type': 'application/json' },
-      body: JSON.stringify(body),
-    });
-    const text = await res.text();
-    assert.equal(res.status, 200, `${path}: ${text}`);
-    return JSON.parse(text);
-  }
-
-  /** The newest code mailed to the address, once it is newer than `after`. */
-  async function mailedCode(email, after = null) {
-    for (;;) {
-      const res = await fetch(`${shop.service.url}/api/dev/mail?to=${encodeURIComponent(email)}`);
-      assert.equal(res.status, 200);
-      const [newest] = (await res.json()).mails;
-      if (newest && newest.id !== after) {
-        const code = newest.body.match(/\b(\d{6})\b/);
-        assert.ok(code, `a six-digit code in: ${newest.body}`);
-        return { id: newest.id, code: code[1] };
-      }
-      await new Promise((r) => setTimeout(r, 100));
-    }
-  }
-
-  /** Signs in on the form the screen shows, by a code from the outbox. */
-  async function signInByCode(tab, email) {
-    const main = tab.locator('main');
-    await main.getByRole('textbox', { name: '邮箱' }).fill(email);
-    await main.getByRole('button', { name: '获取验证码' }).click();
-    await main.getByText(`验证码已发送至 ${email}`).first().waitFor();
-    const { code } = await mailedCode(email);
-    await main.getByRole('textbox', { name: '验证码' }).fill(code);
-    await main.getByRole('button', { name: '登录', exact: true }).click();
-  }
-
-  /** axe on each screen of the signed-in tab, in the light and the dark theme. */
-  async function accessibleInBothThemes(tab, screens) {
-    for (const theme of ['light', 'dark']) {
-      await tab.evaluate((t) => localStorage.setItem('lumora:theme', t), theme);
-      for (const [hash, ready] of screens) {
-        await tab.goto(`${shop.service.url}/index.html${hash}`);
-        await tab.reload();
-        await tab.locator('main').getByText(ready).first().waitFor();
-        await assertAccessible(tab, { label: `${hash}, ${theme}` });
-      }
-    }
-  }
-
   async function balanceShown(tab) {
     const text = await tab.locator('[data-screen="account"]').innerText();
     const m = text.match(/\$(\d+\.\d{2})/);
@@ -75,7 +25,7 @@ describe('a customer account', () => {
     const email = 'new-buyer@example.com';
     const tab = await shop.open('#/account', { desktop: false });
     await assertAccessible(tab, { label: 'account, signed out' });
-    await signInByCode(tab, email);
+    await shop.signInByCode(tab.locator('main'), email);
     await tab.getByRole('link', { name: /余额充值/ }).waitFor();
     assert.equal(await balanceShown(tab), 0);
 
@@ -103,7 +53,7 @@ describe('a customer account', () => {
     await main.getByRole('button', { name: '登录', exact: true }).click();
     await tab.getByRole('link', { name: /余额充值/ }).waitFor();
     assert.match(await tab.locator('[data-screen="account"]').innerText(), new RegExp(email));
-    await accessibleInBothThemes(tab, [
+    await shop.accessibleInBothThemes(tab, [
       ['#/account', '余额充值'],
       ['#/account/security', '修改密码'],
     ]);
@@ -112,7 +62,7 @@ describe('a customer account', () => {
   it('recharges by WeChat Pay and by crypto, credited once each', async () => {
     const email = 'recharging-buyer@example.com';
     const tab = await shop.open('#/account/recharge');
-    await signInByCode(tab, email);
+    await shop.signInByCode(tab.locator('main'), email);
     const main = tab.locator('main');
     const amount = main.getByRole('textbox', { name: '充值金额（美元）' });
     await amount.waitFor();
@@ -129,7 +79,7 @@ describe('a customer account', () => {
       ).json();
       const [newest] = recharges;
       assert.ok(newest, 'the recharge in the service');
-      await devPost('/api/dev/recharges/pay', { orderId: newest.orderId });
+      await shop.dev('/api/dev/recharges/pay', { orderId: newest.orderId });
       // The dialog asks every 3 s; the credited recharge closes it with a toast.
       await tab.getByText('充值成功').first().waitFor({ timeout: 15_000 });
       await tab.getByRole('dialog').waitFor({ state: 'detached' });
@@ -160,7 +110,7 @@ describe('a customer account', () => {
       (await rows.allInnerTexts()).map((t) => t.match(/[+-]\$\d+\.\d{2}/)?.[0]),
       ['+$30.00', '+$50.00'],
     );
-    await accessibleInBothThemes(tab, [
+    await shop.accessibleInBothThemes(tab, [
       ['#/account/recharge', '立即充值'],
       ['#/account/ledger', '+$50.00'],
     ]);
@@ -173,7 +123,7 @@ describe('a customer account', () => {
     const main = tab.locator('main');
     // Not signed in: the gate asks to sign in first.
     await main.getByText('请登录后查看').waitFor();
-    await signInByCode(tab, email);
+    await shop.signInByCode(tab.locator('main'), email);
     const cards = tab.getByRole('button', { name: '复制订单号' });
     await cards.first().waitFor();
     assert.ok((await cards.count()) <= 5, 'at most the five newest orders');
@@ -195,7 +145,7 @@ describe('a customer account', () => {
     }
     assert.ok((await main.locator('li').count()) > 8, 'more than one page of orders');
 
-    await accessibleInBothThemes(tab, [
+    await shop.accessibleInBothThemes(tab, [
       [`#/orders/detail?email=${encodeURIComponent(email)}`, /已完成/],
       ['#/orders/search', /已完成/],
     ]);

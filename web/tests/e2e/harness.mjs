@@ -233,9 +233,59 @@ export function shopUnderTest({ extraArgs = [] } = {}) {
     /** A tab of an existing window on the route `hash`, once a screen is drawn. */
     async openIn(context, hash = '#/') {
       const tab = await context.newPage();
-      await tab.goto(`${shop.service.url}/index.html${hash}`);
+      await shop.go(tab, hash);
       await tab.waitForSelector('[data-screen]');
       return tab;
+    },
+    /** Moves a tab to the route `hash`. */
+    go: (tab, hash) => tab.goto(`${shop.service.url}/index.html${hash}`),
+    /** A development path of the service: GET without a body, else a JSON POST; its answer. */
+    async dev(pathAndQuery, body) {
+      const res = await fetch(
+        `${shop.service.url}${pathAndQuery}`,
+        body && {
+          method: 'POST',
+          headers: { 'Content-Type': 'application/json' },
+          body: JSON.stringify(body),
+        },
+      );
+      const text = await res.text();
+      assert.equal(res.status, 200, `${pathAndQuery}: ${text}`);
+      return text ? JSON.parse(text) : null;
+    },
+    /**
+     * Signs in on the sign-in form inside `scope` (a tab's main area or a dialog) by a code read
+     * from the demo outbox. Other mail (the credentials of a delivered order) may reach the same
+     * address: only a newer mail carrying a code counts.
+     */
+    async signInByCode(scope, email) {
+      const mails = async () =>
+        (await shop.dev(`/api/dev/mail?to=${encodeURIComponent(email)}`)).mails;
+      const [before] = await mails();
+      await scope.getByRole('textbox', { name: '邮箱' }).fill(email);
+      await scope.getByRole('button', { name: '获取验证码' }).click();
+      const codeField = scope.getByRole('textbox', { name: '验证码' });
+      await codeField.waitFor();
+      let code;
+      while (!code) {
+        const fresh = (await mails()).filter((m) => m.id !== before?.id);
+        code = fresh.map((m) => m.body.match(/\b(\d{6})\b/)?.[1]).find(Boolean);
+        if (!code) await new Promise((r) => setTimeout(r, 100));
+      }
+      await codeField.fill(code);
+      await scope.getByRole('button', { name: '登录', exact: true }).click();
+    },
+    /** axe on each `[hash, ready]` screen of the tab, in the light and the dark theme. */
+    async accessibleInBothThemes(tab, screens) {
+      for (const theme of ['light', 'dark']) {
+        await tab.evaluate((t) => localStorage.setItem('lumora:theme', t), theme);
+        for (const [hash, ready] of screens) {
+          await shop.go(tab, hash);
+          await tab.reload();
+          await tab.locator('main').getByText(ready).first().waitFor();
+          await assertAccessible(tab, { label: `${hash}, ${theme}` });
+        }
+      }
     },
   };
   before(async () => {
