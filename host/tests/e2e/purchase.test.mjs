@@ -2,19 +2,14 @@
 // address it was built with. A WeChat order ends on the order page with its credentials once the
 // service's development path marks it paid, and a sign-in by a code read from the demo's outbox
 // shows the account; a signed-in customer pays for a social product from the balance.
-import { spawn } from 'node:child_process';
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
 
+import { startBuiltService } from './service.mjs';
 import { openHostWindow } from './webdriver.mjs';
 
 const HOST = process.env.LUMORA_HOST;
-const SERVICE = process.env.LUMORA_SERVICE;
-const RPC_URL = process.env.LUMORA_RPC_URL;
-const SEAL_KEY = process.env.LUMORA_SEAL_KEY;
 
 // React reads input through its own value setter; type as the user would.
 const TYPE_INTO = `
@@ -34,44 +29,19 @@ const PRESS_BUTTON = `
 
 describe('lumora-desktop purchase', () => {
   let service;
-  let dir;
   let driver;
   let base;
 
   before(async () => {
     assert.ok(HOST && fs.existsSync(HOST), 'LUMORA_HOST must name the built host');
-    assert.ok(SERVICE && fs.existsSync(SERVICE), 'LUMORA_SERVICE must name the built service');
-    assert.ok(RPC_URL && SEAL_KEY, 'the page build settings LUMORA_RPC_URL and LUMORA_SEAL_KEY');
-    const rpc = new URL(RPC_URL);
-    base = rpc.origin;
-    dir = fs.mkdtempSync(path.join(os.tmpdir(), 'lumora-host-shop-'));
-    const keyFile = path.join(dir, 'seal.key');
-    fs.writeFileSync(keyFile, SEAL_KEY, { mode: 0o600 });
-    service = spawn(
-      SERVICE,
-      ['--port', rpc.port, '--db', path.join(dir, 'shop.db'), '--seal-key-file', keyFile, '--demo',
-        '--demo-settle-seconds', '0'],
-      { stdio: ['ignore', 'pipe', 'pipe'] },
-    );
-    let log = '';
-    await new Promise((resolve, reject) => {
-      const onData = (chunk) => {
-        log += chunk;
-        if (log.includes('listening on')) resolve();
-      };
-      service.stdout.on('data', onData);
-      service.stderr.on('data', onData);
-      service.on('exit', (code) =>
-        reject(new Error(`service on port ${rpc.port} exited with ${code} (is ./lumora run open?):\n${log}`)),
-      );
-    });
+    service = await startBuiltService(['--demo-settle-seconds', '0']);
+    base = service.base;
     driver = await openHostWindow(HOST);
   });
 
   after(async () => {
     await driver?.quit();
-    service?.kill('SIGTERM');
-    if (dir) fs.rmSync(dir, { recursive: true, force: true });
+    service?.stop();
   });
 
   it('orders by WeChat Pay and shows the credentials on the order page', async () => {
