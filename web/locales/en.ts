@@ -193,6 +193,9 @@ export default {
     releaseToRefresh: 'Release to refresh',
     refreshing: 'Refreshing…',
     refreshed: 'Updated',
+    close: 'Close',
+    loginMethod: 'Sign-in method',
+    unreadSupport: 'New replies from support',
   },
   order: {
     search: 'Order Lookup',

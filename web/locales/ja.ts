@@ -194,6 +194,9 @@ export default {
     releaseToRefresh: '指を離して更新',
     refreshing: '更新中…',
     refreshed: '更新しました',
+    close: '閉じる',
+    loginMethod: 'ログイン方法',
+    unreadSupport: 'サポートから新しい返信があります',
   },
   order: {
     search: '注文照会',

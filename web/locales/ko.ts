@@ -193,6 +193,9 @@ export default {
     releaseToRefresh: '놓아서 새로고침',
     refreshing: '새로고침 중…',
     refreshed: '업데이트됨',
+    close: '닫기',
+    loginMethod: '로그인 방법',
+    unreadSupport: '고객센터의 새 답장이 있습니다',
   },
   order: {
     search: '주문 조회',

@@ -189,6 +189,9 @@ export default {
     releaseToRefresh: '松开刷新',
     refreshing: '刷新中…',
     refreshed: '已更新',
+    close: '关闭',
+    loginMethod: '登录方式',
+    unreadSupport: '客服有新回复',
   },
   order: {
     search: '订单查询',
