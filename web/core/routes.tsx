@@ -1,12 +1,6 @@
 import { lazy, Suspense, useEffect, type ReactNode } from 'react';
 import { Navigate, Route, Routes } from 'react-router';
 import { SiteLayout } from './layout/SiteLayout';
-import { AccountScreen } from '../shop/account/AccountScreen';
-import { LedgerScreen } from '../shop/account/LedgerScreen';
-import { RechargeScreen } from '../shop/account/RechargeScreen';
-import { SecurityScreen } from '../shop/account/SecurityScreen';
-import { CategoriesScreen } from '../shop/categories/CategoriesScreen';
-import { CategoryScreen } from '../shop/categories/CategoryScreen';
 import { DownloadScreen } from '../shop/download/DownloadScreen';
 import { HomeScreen } from '../shop/home/HomeScreen';
 
@@ -29,6 +23,29 @@ const OrderSearchScreen = lazy(() =>
 const OrderDetailScreen = lazy(() =>
   loadOrders().then(([, m]) => ({ default: m.OrderDetailScreen })),
 );
+// The account's screens and the category pages, likewise.
+const loadAccount = () =>
+  Promise.all([
+    import('../shop/account/AccountScreen'),
+    import('../shop/account/RechargeScreen'),
+    import('../shop/account/SecurityScreen'),
+    import('../shop/account/LedgerScreen'),
+  ]);
+const loadCategories = () =>
+  Promise.all([
+    import('../shop/categories/CategoriesScreen'),
+    import('../shop/categories/CategoryScreen'),
+  ]);
+const AccountScreen = lazy(() => loadAccount().then(([m]) => ({ default: m.AccountScreen })));
+const RechargeScreen = lazy(() => loadAccount().then(([, m]) => ({ default: m.RechargeScreen })));
+const SecurityScreen = lazy(() => loadAccount().then(([, , m]) => ({ default: m.SecurityScreen })));
+const LedgerScreen = lazy(() => loadAccount().then(([, , , m]) => ({ default: m.LedgerScreen })));
+const CategoriesScreen = lazy(() =>
+  loadCategories().then(([m]) => ({ default: m.CategoriesScreen })),
+);
+const CategoryScreen = lazy(() =>
+  loadCategories().then(([, m]) => ({ default: m.CategoryScreen })),
+);
 
 function useWarmScreenChunks() {
   useEffect(() => {
@@ -36,6 +53,8 @@ function useWarmScreenChunks() {
       // A failed fetch here is retried by the route itself when the user goes there.
       void loadProduct().catch(() => {});
       void loadOrders().catch(() => {});
+      void loadAccount().catch(() => {});
+      void loadCategories().catch(() => {});
     };
     if (typeof requestIdleCallback === 'function') {
       const id = requestIdleCallback(warm, { timeout: 3000 });
@@ -68,6 +87,7 @@ const orderDetailPage = (
     <OrderDetailScreen />
   </ScreenChunk>
 );
+const inChunk = (screen: ReactNode) => <ScreenChunk>{screen}</ScreenChunk>;
 
 function ConsoleLoading() {
   return <div style={{ padding: 24 }}>加载中…</div>;
@@ -80,16 +100,16 @@ export function AppRoutes() {
     <Routes>
       <Route path="/" element={<SiteLayout />}>
         <Route index element={<HomeScreen />} />
-        <Route path="categories" element={<CategoriesScreen />} />
-        <Route path="category/:slug" element={<CategoryScreen />} />
+        <Route path="categories" element={inChunk(<CategoriesScreen />)} />
+        <Route path="category/:slug" element={inChunk(<CategoryScreen />)} />
         <Route path="orders/buy/:id" element={productPage} />
         <Route path="buy/:id" element={productPage} />
         <Route path="orders/search" element={orderSearchPage} />
         <Route path="orders/detail" element={orderDetailPage} />
-        <Route path="account" element={<AccountScreen />} />
-        <Route path="account/recharge" element={<RechargeScreen />} />
-        <Route path="account/security" element={<SecurityScreen />} />
-        <Route path="account/ledger" element={<LedgerScreen />} />
+        <Route path="account" element={inChunk(<AccountScreen />)} />
+        <Route path="account/recharge" element={inChunk(<RechargeScreen />)} />
+        <Route path="account/security" element={inChunk(<SecurityScreen />)} />
+        <Route path="account/ledger" element={inChunk(<LedgerScreen />)} />
         <Route path="download" element={<DownloadScreen />} />
         <Route path="orders" element={<Navigate to="/orders/search" replace />} />
         <Route path="recharge" element={<Navigate to="/account/recharge" replace />} />

@@ -1,3 +1,4 @@
+import { lazy, Suspense } from 'react';
 import { Outlet, useNavigate } from 'react-router';
 import { SupportWidget } from '../chat/SupportWidget';
 import { ConsoleGesture } from '../chrome/ConsoleGesture';
@@ -11,13 +12,22 @@ import { useCustomerSession } from '../session/CustomerProvider';
 import { ToastHost } from '../ToastHost';
 import { UiKitProvider } from '../ui/UiKitProvider';
 import { UpdateCheckOnStart } from '../update/UpdateCheckOnStart';
-import { SignInDialog } from '../../shop/account/SignInDialog';
 import { useCustomerServiceEnabled } from './useRuntimeConfig';
+
+// The sign-in dialog (with its form) is a chunk of its own, fetched when the sidebar first
+// draws its login button rather than with the first screen's script.
+const SignInDialog = lazy(() =>
+  import('../../shop/account/SignInDialog').then((m) => ({ default: m.SignInDialog })),
+);
 
 // The storefront's pieces in the desktop sidebar: its account menu signs in through this dialog.
 const CHROME_SLOTS: DesktopChromeSlots = {
   adminSignedIn: false,
-  renderSignInDialog: (props) => <SignInDialog {...props} />,
+  renderSignInDialog: (props) => (
+    <Suspense fallback={null}>
+      <SignInDialog {...props} />
+    </Suspense>
+  ),
 };
 
 /** Frame of every storefront route; it stays mounted while the user moves between them. */
