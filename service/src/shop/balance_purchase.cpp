@@ -44,14 +44,7 @@ PlainAnswer attempt(store::Database& db, const BalancePurchase& purchase, std::i
     }
     const OrderRequest choice = read_order_choice(purchase.choice);
     const double rate = exchange_rate(db);
-    const std::variant<Offer, OfferProblem> found =
-        find_offer(db, choice.product_id, choice.subcategory, choice.variant_id, rate);
-    if (const auto* problem = std::get_if<OfferProblem>(&found)) {
-        refuse_offer(*problem);
-    }
-    const Offer& offer = std::get<Offer>(found);
-    check_logical_variant(offer, choice);
-    check_quantity(offer, choice.num, available_stock(db, offer.pool));
+    const Offer offer = orderable_offer(db, choice, rate);
 
     NewOrder order;
     order.pool = offer.pool;

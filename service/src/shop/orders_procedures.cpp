@@ -61,14 +61,7 @@ wire::Value create(const OrderRuntime& runtime, const rpc::Context& ctx, const w
     const std::int64_t now = runtime.clock();
     return store_of(ctx).with([&](store::Database& db) {
         const double rate = exchange_rate(db);
-        std::variant<Offer, OfferProblem> found =
-            find_offer(db, request.product_id, request.subcategory, request.variant_id, rate);
-        if (const auto* problem = std::get_if<OfferProblem>(&found)) {
-            refuse_offer(*problem);
-        }
-        const Offer& offer = std::get<Offer>(found);
-        check_logical_variant(offer, request);
-        check_quantity(offer, request.num, available_stock(db, offer.pool));
+        const Offer offer = orderable_offer(db, request, rate);
 
         NewOrder order;
         order.pool = offer.pool;

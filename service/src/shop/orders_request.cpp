@@ -3,10 +3,13 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <variant>
 
 #include "rpc/error.hpp"
 #include "shop/orders.hpp"
 #include "shop/payments.hpp"
+#include "shop/stock.hpp"
 
 namespace lumora::shop {
 namespace {
@@ -231,6 +234,18 @@ void refuse_offer(OfferProblem problem) {
             refuse("所选款式不存在或已下架，请重新选择");
     }
     refuse("商品不存在或已下架");
+}
+
+Offer orderable_offer(store::Database& db, const OrderRequest& request, double rate) {
+    std::variant<Offer, OfferProblem> found =
+        find_offer(db, request.product_id, request.subcategory, request.variant_id, rate);
+    if (const auto* problem = std::get_if<OfferProblem>(&found)) {
+        refuse_offer(*problem);
+    }
+    Offer offer = std::get<Offer>(std::move(found));
+    check_logical_variant(offer, request);
+    check_quantity(offer, request.num, available_stock(db, offer.pool));
+    return offer;
 }
 
 }  // namespace lumora::shop

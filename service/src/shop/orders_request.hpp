@@ -49,4 +49,9 @@ void check_logical_variant(const Offer& offer, const OrderRequest& request);
 // Refuses a problem find_offer reported. Throws rpc::Error BAD_REQUEST.
 [[noreturn]] void refuse_offer(OfferProblem problem);
 
+// The offer the request buys, once it exists, its logical variant matches
+// and the quantity fits its limits and the stock left; prices at `rate`
+// yuan per dollar. Throws rpc::Error BAD_REQUEST otherwise.
+Offer orderable_offer(store::Database& db, const OrderRequest& request, double rate);
+
 }  // namespace lumora::shop
