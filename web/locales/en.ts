@@ -430,6 +430,8 @@ export default {
     imageRemove: 'Remove picture',
     imagePreviewAria: 'Picture preview',
     imageClose: 'Close preview',
+    unsent: 'Not sent — tap to retry',
+    typing: 'Support is typing…',
   },
   common: {
     outOfStock: 'Out of stock',

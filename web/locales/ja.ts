@@ -434,6 +434,8 @@ export default {
     imageRemove: '画像を削除',
     imagePreviewAria: '画像のプレビュー',
     imageClose: 'プレビューを閉じる',
+    unsent: '未送信 — タップして再送',
+    typing: 'サポートが入力中…',
   },
   common: {
     outOfStock: '在庫なし',

@@ -429,6 +429,8 @@ export default {
     imageRemove: '이미지 삭제',
     imagePreviewAria: '이미지 미리보기',
     imageClose: '미리보기 닫기',
+    unsent: '전송 실패 — 눌러서 다시 보내기',
+    typing: '상담원이 입력 중…',
   },
   common: {
     outOfStock: '재고 없음',

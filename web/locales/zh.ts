@@ -421,6 +421,8 @@ export default {
     imageRemove: '移除图片',
     imagePreviewAria: '图片预览',
     imageClose: '关闭预览',
+    unsent: '未发送，点击重试',
+    typing: '客服正在输入…',
   },
   common: {
     outOfStock: '缺货',

@@ -1,4 +1,5 @@
 import { CircleUser, House, LayoutGrid, ReceiptText, type LucideIcon } from 'lucide-react';
+import { useUnreadSupportCount } from '../chat/unreadSupportCount';
 import { useLocale, useTexts } from '../i18n/LocaleProvider';
 import { LocaleLink, useRoutePath } from '../nav';
 import { usePlatform } from '../platform';
@@ -16,7 +17,8 @@ const ICONS: Record<TabKey, LucideIcon> = {
 
 /**
  * The mobile shell's bottom tabs. It steps aside for a screen's own bottom action bar and in
- * the console. `hasUnreadSupport` marks the account tab while the chat holds unread replies.
+ * the console. The account tab carries a dot while an update waits or the chat holds unread
+ * replies; `hasUnreadSupport` sets the chat's part from outside.
  */
 export function MobileTabBar({ hasUnreadSupport = false }: { hasUnreadSupport?: boolean }) {
   const { isMobileApp } = usePlatform();
@@ -25,6 +27,7 @@ export function MobileTabBar({ hasUnreadSupport = false }: { hasUnreadSupport?: 
   const { locale } = useLocale();
   const { updateAvailable } = useUpdateState();
   const barShown = useBottomBarVisible();
+  const unreadSupport = useUnreadSupportCount() > 0 || hasUnreadSupport;
   if (!isMobileApp || isConsolePath(path) || barShown) return null;
 
   return (
@@ -41,7 +44,7 @@ export function MobileTabBar({ hasUnreadSupport = false }: { hasUnreadSupport?: 
         {TAB_ENTRIES.map((entry) => {
           const Icon = ICONS[entry.key];
           const active = isActivePath(path, entry.target, entry.also);
-          const dot = entry.key === 'account' && (updateAvailable || hasUnreadSupport);
+          const dot = entry.key === 'account' && (updateAvailable || unreadSupport);
           return (
             <li key={entry.key} className="flex-1">
               <LocaleLink
