@@ -33,6 +33,8 @@
 #include "shop/orders_sweeper.hpp"
 #include "shop/recharge_procedures.hpp"
 #include "shop/sign_in_procedures.hpp"
+#include "shop/support_procedures.hpp"
+#include "shop/support_runtime.hpp"
 #include "store/store.hpp"
 #include "util/log.hpp"
 
@@ -129,6 +131,10 @@ int run(const lumora::server::Options& options, lumora::server::ShutdownSignals&
         if (seeded > 0) {
             util::log_info("demo settings written: " + std::to_string(seeded));
         }
+        const int faqs = shop::seed_demo_faqs(store, shop::demo_support_faqs_json());
+        if (faqs > 0) {
+            util::log_info("demo support FAQs written: " + std::to_string(faqs));
+        }
         const int products =
             shop::seed_demo_catalogue(store, shop::demo_catalogue_json(), shop::system_now_ms());
         if (products > 0) {
@@ -146,7 +152,10 @@ int run(const lumora::server::Options& options, lumora::server::ShutdownSignals&
     shop::register_sign_in_procedures(router, orders);
     shop::register_recharge_procedures(router, orders);
     shop::register_account_history_procedures(router, orders);
+    const auto support = std::make_shared<const shop::SupportRuntime>();
+    shop::register_support_procedures(router, support);
     config.orders = orders;
+    config.support = support;
 
     std::unique_ptr<server::HttpService> service;
     try {

@@ -13,6 +13,7 @@
 
 #include "server/http_service.hpp"
 #include "shop/orders_runtime.hpp"
+#include "shop/support_runtime.hpp"
 #include "test_support.hpp"
 
 namespace lumora::testing {
@@ -20,13 +21,15 @@ namespace lumora::testing {
 class RunningService {
 public:
     // The store and router must outlive the service. The runtime's origin is
-    // set to the service's.
+    // set to the service's. The chat's paths use `support` when given.
     RunningService(store::Store& store, const rpc::Router& router,
-                   const std::shared_ptr<shop::OrderRuntime>& runtime, bool demo) {
+                   const std::shared_ptr<shop::OrderRuntime>& runtime, bool demo,
+                   std::shared_ptr<const shop::SupportRuntime> support = nullptr) {
         server::ServiceConfig config;
         config.key = test_key();
         config.demo = demo;
         config.orders = runtime;
+        config.support = std::move(support);
         service_ = std::make_unique<server::HttpService>(store, router, std::move(config));
         port_ = service_->bind("127.0.0.1", 0);
         if (runtime) {
@@ -45,6 +48,7 @@ public:
     RunningService& operator=(RunningService&&) = delete;
 
     httplib::Client client() const { return httplib::Client("127.0.0.1", port_); }
+    int port() const { return port_; }
 
     // One sealed mutation; its opened result (the test fails on an error).
     wire::Value mutate(const std::string& path, const wire::Value& input) const {

@@ -20,19 +20,6 @@ constexpr std::size_t kMaxBodyBytes = 4096;
 constexpr std::size_t kMaxOrderIdBytes = 64;
 constexpr int kDevListLimit = 20;
 
-// A text member of 1 to max_bytes bytes, or nothing.
-std::optional<std::string> text_member(const nlohmann::json& body, const char* name,
-                                       std::size_t max_bytes) {
-    const auto it = body.find(name);
-    if (it == body.end() || !it->is_string()) {
-        return std::nullopt;
-    }
-    const std::string& text = it->get_ref<const std::string&>();
-    if (text.empty() || text.size() > max_bytes) {
-        return std::nullopt;
-    }
-    return text;
-}
 
 void settle(store::Store& store, const shop::OrderRuntime& runtime, const httplib::Request& req,
             httplib::Response& res) {
@@ -41,8 +28,8 @@ void settle(store::Store& store, const shop::OrderRuntime& runtime, const httpli
         return;
     }
     const std::optional<std::string> token =
-        text_member(*body, "sessionToken", shop::kMaxTokenChars);
-    const std::optional<std::string> order_id = text_member(*body, "orderId", kMaxOrderIdBytes);
+        json_text_member(*body, "sessionToken", shop::kMaxTokenChars);
+    const std::optional<std::string> order_id = json_text_member(*body, "orderId", kMaxOrderIdBytes);
     if (!order_id) {
         write_json_error(res, 400, "请求体必须是带充值单号 orderId 的 JSON 对象");
         return;
@@ -73,7 +60,7 @@ void demo_pay(store::Store& store, const shop::OrderRuntime& runtime, const http
     if (!body) {
         return;
     }
-    const std::optional<std::string> order_id = text_member(*body, "orderId", kMaxOrderIdBytes);
+    const std::optional<std::string> order_id = json_text_member(*body, "orderId", kMaxOrderIdBytes);
     if (!order_id) {
         write_json_error(res, 400, "请求体必须是带充值单号 orderId 的 JSON 对象");
         return;

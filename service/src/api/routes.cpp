@@ -18,7 +18,9 @@
 #include "api/recharge_paths.hpp"
 #include "api/reverse_geocode.hpp"
 #include "api/runtime_config.hpp"
+#include "api/support_paths.hpp"
 #include "shop/idempotency.hpp"
+#include "shop/support_runtime.hpp"
 #include "store/store.hpp"
 #include "util/log.hpp"
 
@@ -51,11 +53,16 @@ bool is_api_path(std::string_view path) {
 }
 
 void mount_api(PathTable& server, store::Store& store, bool demo,
-               const std::shared_ptr<const shop::OrderRuntime>& orders) {
+               const std::shared_ptr<const shop::OrderRuntime>& orders,
+               std::shared_ptr<const shop::SupportRuntime> support) {
     server.Get("/api/public/runtime-config", reading(store, runtime_config));
     server.Get("/api/app/version", reading(store, app_version));
     mount_presence(server, store);
     mount_reverse_geocode(server);
+    if (!support) {
+        support = std::make_shared<const shop::SupportRuntime>();
+    }
+    mount_support_paths(server, store, support, demo);
     if (demo) {
         mount_dev_paths(server, store);
         mount_mail_paths(server, store);
@@ -100,6 +107,19 @@ bool read_idempotency_key(const httplib::Request& req, httplib::Response& res,
     }
     key = std::move(value);
     return true;
+}
+
+std::optional<std::string> json_text_member(const nlohmann::json& body, std::string_view name,
+                                            std::size_t max_bytes) {
+    const auto it = body.find(name);
+    if (it == body.end() || !it->is_string()) {
+        return std::nullopt;
+    }
+    const std::string& text = it->get_ref<const std::string&>();
+    if (text.empty() || text.size() > max_bytes) {
+        return std::nullopt;
+    }
+    return text;
 }
 
 std::optional<nlohmann::json> json_object_body(const httplib::Request& req, httplib::Response& res,

@@ -20,7 +20,8 @@ class Store;
 
 namespace lumora::shop {
 struct OrderRuntime;
-}
+struct SupportRuntime;
+}  // namespace lumora::shop
 
 namespace lumora::api {
 
@@ -35,9 +36,11 @@ bool is_api_path(std::string_view path);
 // by the server's error handler through write_not_found, a known path asked
 // with a method it does not answer by 405 (PathTable). The development-only
 // paths exist only when demo is set.
-// The order and recharge paths exist only when orders is given.
+// The order and recharge paths exist only when orders is given. The chat's
+// paths take the default support runtime when none is given.
 void mount_api(PathTable& server, store::Store& store, bool demo,
-               const std::shared_ptr<const shop::OrderRuntime>& orders = nullptr);
+               const std::shared_ptr<const shop::OrderRuntime>& orders = nullptr,
+               std::shared_ptr<const shop::SupportRuntime> support = nullptr);
 
 // {"error": message} with the given status.
 void write_json_error(httplib::Response& res, int status, std::string_view message);
@@ -54,6 +57,10 @@ void write_json_status(httplib::Response& res, int status, const nlohmann::json&
 // characters.
 bool read_idempotency_key(const httplib::Request& req, httplib::Response& res,
                           std::optional<std::string>& key);
+
+// A text member of 1 to max_bytes bytes of a JSON object, or nothing.
+std::optional<std::string> json_text_member(const nlohmann::json& body, std::string_view name,
+                                            std::size_t max_bytes);
 
 // The request body as a JSON object, or nothing after answering 413 (over
 // max_bytes) or 400 (anything but an object).

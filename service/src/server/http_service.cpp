@@ -107,7 +107,6 @@ HttpService::~HttpService() = default;
 
 void HttpService::install_handlers() {
     httplib::Server& http = *server_;
-    http.set_payload_max_length(config_.max_body_bytes);
 
     // A refused request is answered before its body is read, and never gets
     // a 100 Continue inviting it.
@@ -138,10 +137,14 @@ void HttpService::install_handlers() {
     });
 
     rpc::mount_rpc(http, router_, config_.key, store_);
-    api::mount_api(*paths_, store_, config_.demo, config_.orders);
+    api::mount_api(*paths_, store_, config_.demo, config_.orders, config_.support);
     if (config_.downloads) {
         api::mount_downloads(*paths_, *config_.downloads);
     }
+    // A body without a length (chunked) is cut off here; one that announces
+    // its length is refused by the gate before it is read, at its path's
+    // own limit.
+    http.set_payload_max_length(std::max(config_.max_body_bytes, paths_->largest_body_limit()));
 
     // Whatever the HTTP layer refused by itself (no route, a method the path
     // does not answer, body or address too long, unreadable request) still
@@ -217,9 +220,11 @@ int HttpService::bind(const std::string& host, int port) {
     }
     cors_ = api::CorsPolicy::for_service(host, bound);
     gate_ = std::make_unique<RequestGate>(
-        host, bound, cors_, config_.max_body_bytes, [this](const std::string& path) {
+        host, bound, cors_, config_.max_body_bytes,
+        [this](const std::string& path) {
             return rpc::is_rpc_path(path) || paths_->takes_json(path);
-        });
+        },
+        [this](const std::string& path) { return paths_->body_limit(path); });
     return bound;
 }
 

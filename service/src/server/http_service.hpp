@@ -24,7 +24,8 @@ struct Response;
 
 namespace lumora::shop {
 struct OrderRuntime;
-}
+struct SupportRuntime;
+}  // namespace lumora::shop
 
 namespace lumora::api {
 class PathTable;
@@ -42,8 +43,10 @@ struct ServiceConfig {
     // The purchase paths' clock and settlement; none in a service without
     // orders.
     std::shared_ptr<const shop::OrderRuntime> orders;
+    // The chat's clock and reply pace; the defaults when none is given.
+    std::shared_ptr<const shop::SupportRuntime> support;
     // Mutation batches and JSON bodies; the page's largest request is far
-    // below this.
+    // below this. Paths that take pictures set their own limit.
     std::size_t max_body_bytes = std::size_t{4} * 1024 * 1024;
     // Threads, deadlines and sizes per connection; tests shorten them.
     ConnectionLimits limits;

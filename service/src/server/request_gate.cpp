@@ -70,11 +70,12 @@ bool is_json(std::string_view content_type) {
 }  // namespace
 
 RequestGate::RequestGate(std::string_view host, int port, const api::CorsPolicy& cors,
-                         std::size_t max_body_bytes, PathTest takes_json)
+                         std::size_t max_body_bytes, PathTest takes_json, PathLimit body_limit)
     : port_(port),
       cors_(cors),
       max_body_bytes_(max_body_bytes),
-      takes_json_(std::move(takes_json)) {
+      takes_json_(std::move(takes_json)),
+      body_limit_(std::move(body_limit)) {
     const std::string own(host);
     names_.push_back(lowercase(own.find(':') == std::string::npos ? own : "[" + own + "]"));
     if (is_loopback_host(own)) {
@@ -115,7 +116,9 @@ std::optional<int> RequestGate::refusal(const httplib::Request& req) const {
         if (!length) {
             return 400;
         }
-        if (*length > max_body_bytes_) {
+        const std::optional<std::size_t> own =
+            body_limit_ && req.method == "POST" ? body_limit_(req.path) : std::nullopt;
+        if (*length > own.value_or(max_body_bytes_)) {
             return 413;
         }
     }

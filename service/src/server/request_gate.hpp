@@ -9,8 +9,8 @@
 //     a cross-origin "simple" POST needs no preflight, so CORS alone would
 //     only hide its answer after it had been carried out. Requests without
 //     Origin (curl, the tests' own fetches) go on.
-//   - An announced body larger than the service takes: 413 before it is
-//     read.
+//   - An announced body larger than the service takes (or than its path
+//     takes, for a path with a limit of its own): 413 before it is read.
 //   - A POST to a path that takes JSON must say application/json: 415.
 #pragma once
 
@@ -30,10 +30,13 @@ namespace lumora::server {
 class RequestGate {
 public:
     using PathTest = std::function<bool(const std::string& path)>;
+    using PathLimit = std::function<std::optional<std::size_t>(const std::string& path)>;
 
     // host and port as the service listens. cors must outlive the gate.
+    // body_limit names the paths whose POST bodies have a limit other than
+    // max_body_bytes.
     RequestGate(std::string_view host, int port, const api::CorsPolicy& cors,
-                std::size_t max_body_bytes, PathTest takes_json);
+                std::size_t max_body_bytes, PathTest takes_json, PathLimit body_limit = nullptr);
 
     // The status to refuse the request with, or nothing when it may go on.
     std::optional<int> refusal(const httplib::Request& req) const;
@@ -47,6 +50,7 @@ private:
     const api::CorsPolicy& cors_;
     std::size_t max_body_bytes_;
     PathTest takes_json_;
+    PathLimit body_limit_;
 };
 
 }  // namespace lumora::server

@@ -10,4 +10,8 @@ namespace lumora::shop {
 // that is stored as its JSON text).
 std::string_view demo_settings_json();
 
+// An array of the chat's FAQ entries: {category, questionZh, answerZh,
+// questionEn, answerEn}, in the order they are offered.
+std::string_view demo_support_faqs_json();
+
 }  // namespace lumora::shop

@@ -17,7 +17,15 @@ constexpr std::size_t kSaltChars = 32;
 constexpr std::int64_t kCodeKeepMs = std::int64_t{24} * 60 * 60 * 1000;
 
 std::string_view purpose_name(CodePurpose purpose) {
-    return purpose == CodePurpose::Login ? "login" : "reset";
+    switch (purpose) {
+        case CodePurpose::Login:
+            return "login";
+        case CodePurpose::Reset:
+            return "reset";
+        case CodePurpose::Chat:
+            return "chat";
+    }
+    return "login";
 }
 
 std::string code_digest(std::string_view salt, std::string_view code) {

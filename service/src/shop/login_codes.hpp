@@ -4,8 +4,9 @@
 // A code is six random digits, kept only as a salted SHA-256, good for ten
 // minutes, for one use and for five guesses. Asking for a new code retires
 // the old one and is allowed once a minute per address, so a guesser gets
-// at most five tries a minute. Sign-in codes and reset codes are separate:
-// one cannot stand in for the other.
+// at most five tries a minute. Sign-in codes, reset codes and the codes that
+// prove an address in the support chat are separate: none can stand in for
+// another.
 //
 // None of these functions opens a transaction: the caller's transaction also
 // holds what the code unlocks, and a wrong guess must be counted even when
@@ -22,7 +23,7 @@
 
 namespace lumora::shop {
 
-enum class CodePurpose { Login, Reset };
+enum class CodePurpose { Login, Reset, Chat };
 
 inline constexpr std::size_t kCodeDigits = 6;
 inline constexpr std::int64_t kCodeLifetimeMs = std::int64_t{10} * 60 * 1000;

@@ -71,6 +71,11 @@ Statement& Statement::bind_null(int index) {
     return *this;
 }
 
+Statement& Statement::bind_blob(int index, std::string_view bytes) {
+    check_bind(sqlite3_bind_blob64(stmt_, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT));
+    return *this;
+}
+
 bool Statement::step() {
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) {
@@ -108,6 +113,15 @@ std::string Statement::column_text(int index) const {
 std::int64_t Statement::column_int(int index) const { return sqlite3_column_int64(stmt_, index); }
 
 double Statement::column_double(int index) const { return sqlite3_column_double(stmt_, index); }
+
+std::string Statement::column_blob(int index) const {
+    const void* bytes = sqlite3_column_blob(stmt_, index);
+    const int size = sqlite3_column_bytes(stmt_, index);
+    if (bytes == nullptr) {
+        return {};
+    }
+    return {static_cast<const char*>(bytes), static_cast<std::size_t>(size)};
+}
 
 Database::Database(sqlite3* db) : db_(db) {}
 

@@ -34,6 +34,8 @@ public:
     Statement& bind_int(int index, std::int64_t value);
     Statement& bind_double(int index, double value);
     Statement& bind_null(int index);
+    // Bytes that are not text (pictures): stored as a BLOB, read back as is.
+    Statement& bind_blob(int index, std::string_view bytes);
 
     // Advances to the next row; false once the statement is done.
     bool step();
@@ -45,6 +47,7 @@ public:
     std::string column_text(int index) const;
     std::int64_t column_int(int index) const;
     double column_double(int index) const;
+    std::string column_blob(int index) const;
 
 private:
     void check_bind(int rc) const;

@@ -6,6 +6,7 @@
 #include "shop/catalogue_schema.hpp"
 #include "shop/orders_schema.hpp"
 #include "shop/purchases_schema.hpp"
+#include "shop/support_schema.hpp"
 
 namespace lumora::store {
 namespace {
@@ -52,6 +53,7 @@ constexpr std::array kMigrations{
     Migration{4, "orders and stock", shop::kOrdersSchemaSql},
     Migration{5, "sign-in codes, balance, recharges and mail", shop::kAccountsSchemaSql},
     Migration{6, "balance purchases, partner orders and idempotency", shop::kPurchasesSchemaSql},
+    Migration{7, "customer-service chat, uploads and chat codes", shop::kSupportSchemaSql},
 };
 
 }  // namespace

@@ -15,12 +15,17 @@ vi.mock('../../admin/AdminEntry', async (importOriginal) => {
   return importOriginal();
 });
 
+// The first visit of a lazily loaded screen transforms its whole chunk, which takes a while when
+// the suite runs with every core busy.
 function screenElement(name: string): Promise<Element> {
-  return waitFor(() => {
-    const element = document.querySelector(`[data-screen="${name}"]`);
-    expect(element).not.toBeNull();
-    return element!;
-  });
+  return waitFor(
+    () => {
+      const element = document.querySelector(`[data-screen="${name}"]`);
+      expect(element).not.toBeNull();
+      return element!;
+    },
+    { timeout: 10000 },
+  );
 }
 
 beforeEach(() => {

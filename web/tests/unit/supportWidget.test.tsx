@@ -324,7 +324,7 @@ describe('panel', () => {
     expect(launcher()).toBeNull();
   });
 
-  it('tells the service about a customer who signs in', async () => {
+  it('tells the service about a customer who signs in, with the proof of their address', async () => {
     const { service, stored } = storedConversation([]);
     service.on('account.me', () => ({ email: 'b@example.com', balance: 0 }));
     service.conversation('s9');
@@ -337,6 +337,7 @@ describe('panel', () => {
         email: 'b@example.com',
         locale: 'en',
         pageContext: { path: window.location.pathname },
+        sessionToken: 'tok',
       },
     ]);
   });

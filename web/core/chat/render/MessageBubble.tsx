@@ -74,12 +74,17 @@ export function MessageBubble({
         {imageUrl && <ChatImage url={imageUrl} alt={imageAlt} onPreview={onPreview} />}
         {parts.length > 0 && (
           <div
+            data-chat-text=""
             className={`max-w-full rounded-2xl px-3 py-2 text-sm leading-relaxed ${own ? ownBox : otherBox}`}
           >
             <ChatText parts={parts} />
           </div>
         )}
-        {timeText && <span className={smallMuted}>{timeText}</span>}
+        {timeText && (
+          <span data-chat-time="" className={smallMuted}>
+            {timeText}
+          </span>
+        )}
         {readState && readLabels && <span className={smallMuted}>{readLabels[readState]}</span>}
       </div>
     </div>

@@ -1,5 +1,6 @@
 import { useMemo } from 'react';
 import type { SupportSession } from '../../rpc/contract/customerService';
+import { readCustomerToken } from '../../session/customerToken';
 import { rpc, rpcQueryKey, useRpcContext, useRpcUtils } from '../../rpc/hooks';
 import type { ChatContext, ChatDeps } from './chatDeps';
 import { streamReply } from './replyStream';
@@ -22,7 +23,12 @@ export function useChatDeps({ locale, email }: Omit<ChatContext, 'path'>): ChatD
 
   return useMemo<ChatDeps>(
     () => ({
-      ensureSession,
+      // A signed-in customer proves their own address: the service then needs no other check
+      // before it talks about their orders.
+      ensureSession: (input) => {
+        const token = input.email ? readCustomerToken() : '';
+        return ensureSession(token ? { ...input, sessionToken: token } : input);
+      },
       sendMessage,
       handoff,
       requestEmailCode,

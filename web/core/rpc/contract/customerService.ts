@@ -72,6 +72,8 @@ export const customerService = {
       email?: string;
       locale: SupportLocale;
       pageContext?: { path: string };
+      /** A signed-in customer's token: the conversation counts as verified for its own e-mail. */
+      sessionToken?: string;
     },
     SupportSession
   >(),
