@@ -71,6 +71,38 @@ TEST_F(SupportTest, HandoffWaitsForAPersonOnceAndAnAgentsReplyTakesTheChatOver) 
     EXPECT_EQ(lines(id).size(), 3U);
 }
 
+TEST_F(SupportTest, TheDevelopmentPageShowsChatsAsTextAndAnswersThemAsAnAgent) {
+    const std::string id = new_session("page@example.com");
+    say(id, "<script>alert(1)</script>");
+    const RunningService service(shop_.store(), shop_.router(), shop_.runtime_ptr(), true,
+                                 support_);
+    httplib::Client client = service.client();
+
+    const httplib::Result page = client.Get("/dev/support");
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->status, 200);
+    EXPECT_NE(page->body.find("page@example.com"), std::string::npos);
+    EXPECT_NE(page->body.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);
+    EXPECT_EQ(page->body.find("<script>"), std::string::npos);
+    EXPECT_NE(page->get_header_value("Content-Security-Policy").find("default-src 'none'"),
+              std::string::npos);
+
+    const httplib::Params form{
+        {"sessionId", id}, {"content", "  有什么可以帮你？ "}, {"agentName", ""}};
+    const httplib::Result sent = client.Post("/dev/support/reply", form);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->status, 303);
+    EXPECT_EQ(sent->get_header_value("Location"), "/dev/support");
+    EXPECT_EQ(status(id), "human");
+    EXPECT_EQ(lines(id).back(), (Line{"agent", "有什么可以帮你？"}));
+
+    close_session(id);
+    const httplib::Result late = client.Post("/dev/support/reply", form);
+    ASSERT_TRUE(late);
+    EXPECT_EQ(late->status, 400) << "a closed chat takes no more replies";
+    EXPECT_EQ(lines(id).size(), 2U);
+}
+
 TEST_F(SupportTest, TheHandoffNoticeSpeaksTheSessionsLanguage) {
     for (const auto& [locale, notice] : std::vector<Line>{
              {"zh", "已为你转接人工客服，请稍候…"},

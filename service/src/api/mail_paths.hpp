@@ -7,8 +7,13 @@
 //       createdAt}]}, the newest mails to that address (any case), newest first
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+namespace httplib {
+struct Response;
+}
 
 namespace lumora::store {
 class Store;
@@ -26,6 +31,16 @@ bool is_dev_page_path(std::string_view path);
 
 // Text made safe to place in HTML content and attribute values.
 std::string html_escape(std::string_view text);
+
+// "2025-06-15T15:06:40.000Z" → "2025-06-15 15:06:40 UTC".
+std::string readable_time(std::int64_t ms);
+
+// The start of a development page, up to and including its heading and the
+// note under it (both given as trusted text); `reload_seconds` > 0 reloads it.
+std::string dev_page_head(std::string_view title, std::string_view note, int reload_seconds = 0);
+// Answers a development page: never cached, and nothing in it can run, so
+// outside text on it is harmless even if escaping failed.
+void write_dev_page(httplib::Response& res, const std::string& html);
 
 // The store must outlive the server.
 void mount_mail_paths(PathTable& server, store::Store& store);

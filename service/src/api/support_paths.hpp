@@ -17,6 +17,10 @@
 //       and everything the customer wrote so far counts as read.
 //   GET  /api/dev/support/sessions?email= → {"sessions": [{id, status, email,
 //       verified}]}, newest first (every session when email is empty).
+//   GET  /dev/support → a small HTML page with the newest chats and a reply
+//       form for each live one, posting to
+//   POST /dev/support/reply (a form: sessionId, content, agentName) → the
+//       same as agent-reply, then back to the page (303).
 #pragma once
 
 #include <cstddef>
