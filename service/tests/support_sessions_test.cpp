@@ -96,11 +96,19 @@ TEST_F(SupportTest, TheDevelopmentPageShowsChatsAsTextAndAnswersThemAsAnAgent) {
     EXPECT_EQ(status(id), "human");
     EXPECT_EQ(lines(id).back(), (Line{"agent", "有什么可以帮你？"}));
 
-    close_session(id);
+    const httplib::Result ended =
+        client.Post("/dev/support/close", httplib::Params{{"sessionId", id}});
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->status, 303);
+    EXPECT_EQ(status(id), "closed");
+    EXPECT_EQ(lines(id).back().first, "system") << "the customer is told the chat ended";
     const httplib::Result late = client.Post("/dev/support/reply", form);
     ASSERT_TRUE(late);
     EXPECT_EQ(late->status, 400) << "a closed chat takes no more replies";
-    EXPECT_EQ(lines(id).size(), 2U);
+    EXPECT_EQ(client.Post("/dev/support/close", httplib::Params{{"sessionId", id}})->status, 400);
+    EXPECT_EQ(lines(id).size(), 3U);
+    EXPECT_NE(ensure(id, std::nullopt).find("sessionId")->as_text(), id)
+        << "coming back after the end starts a new chat";
 }
 
 TEST_F(SupportTest, TheHandoffNoticeSpeaksTheSessionsLanguage) {

@@ -173,6 +173,25 @@ void page_reply(store::Store& store, const shop::SupportRuntime& runtime,
     res.set_header("Location", std::string(kDevSupportPagePath));
 }
 
+void page_close(store::Store& store, const shop::SupportRuntime& runtime,
+                const httplib::Request& req, httplib::Response& res) {
+    const std::string session_id = req.get_param_value("sessionId");
+    const std::int64_t now = runtime.clock();
+    const bool closed =
+        session_id.size() <= shop::kMaxSessionIdChars && store.with([&](store::Database& db) {
+            store::Transaction tx(db);
+            const bool done = shop::close_support_session(db, session_id, now);
+            tx.commit();
+            return done;
+        });
+    if (!closed) {
+        write_json_error(res, 400, "会话不存在或已结束");
+        return;
+    }
+    res.status = 303;
+    res.set_header("Location", std::string(kDevSupportPagePath));
+}
+
 }  // namespace
 
 void mount_support_dev_paths(PathTable& server, store::Store& store,
@@ -187,6 +206,10 @@ void mount_support_dev_paths(PathTable& server, store::Store& store,
     server.PostForm("/dev/support/reply",
                     [&store, runtime](const httplib::Request& req, httplib::Response& res) {
                         page_reply(store, *runtime, req, res);
+                    });
+    server.PostForm("/dev/support/close",
+                    [&store, runtime](const httplib::Request& req, httplib::Response& res) {
+                        page_close(store, *runtime, req, res);
                     });
     server.Get("/api/dev/support/sessions",
                [&store](const httplib::Request& req, httplib::Response& res) {

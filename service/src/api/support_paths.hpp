@@ -21,6 +21,8 @@
 //       form for each live one, posting to
 //   POST /dev/support/reply (a form: sessionId, content, agentName) → the
 //       same as agent-reply, then back to the page (303).
+//   POST /dev/support/close (a form: sessionId) → ends the chat with a
+//       notice to the customer, then back to the page (303).
 #pragma once
 
 #include <cstddef>

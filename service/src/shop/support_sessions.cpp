@@ -140,6 +140,21 @@ void set_support_status(store::Database& db, std::string_view id, std::string_vi
         .run();
 }
 
+bool close_support_session(store::Database& db, std::string_view id, std::int64_t now) {
+    const std::optional<SupportSession> session = live_support_session(db, id);
+    if (!session) {
+        return false;
+    }
+    set_support_status(db, id, kStatusClosed);
+    SupportMessage notice;
+    notice.role = "system";
+    notice.content = session->locale == "zh" ? "本次会话已结束，有新问题可以随时再来咨询。"
+                                             : "This chat has ended. Write again any time.";
+    append_support_message(db, id, notice, now);
+    touch_support_session(db, id, now);
+    return true;
+}
+
 void set_agent_read_until(store::Database& db, std::string_view id, std::int64_t message_id) {
     db.prepare("UPDATE support_sessions SET agent_read_until_id = ?2 WHERE id = ?1")
         .bind_text(1, id)

@@ -91,6 +91,9 @@ void touch_support_session(store::Database& db, std::string_view id, std::int64_
 void set_support_email(store::Database& db, std::string_view id, std::string_view email,
                        bool verified);
 void set_support_status(store::Database& db, std::string_view id, std::string_view status);
+// Ends a live chat with a notice to the customer in its language; false
+// when it was unknown or already closed. The caller holds the transaction.
+bool close_support_session(store::Database& db, std::string_view id, std::int64_t now);
 void set_agent_read_until(store::Database& db, std::string_view id, std::int64_t message_id);
 void count_failed_verification(store::Database& db, std::string_view id);
 
