@@ -1,13 +1,14 @@
 // ./lumora bench: runs the benchmarks and writes one table to stdout and to
 // bench/results/latest.md. Ratios are measured within one run, because the
 // machines are shared and absolute times drift.
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { parseArgs } from 'node:util';
 import { serviceBench } from './service.mjs';
+import { startupBench } from './startup.mjs';
 
 const { values: opts } = parseArgs({
   options: {
@@ -15,16 +16,18 @@ const { values: opts } = parseArgs({
     web: { type: 'string' },
     out: { type: 'string' },
     runs: { type: 'string', default: '9' },
+    // Comma-separated parts to run (assets, wire, service, seal, catalogue, startup, bundle).
+    only: { type: 'string' },
+    // Traces the host's start-up runs and adds a timeline of where their time goes.
+    timeline: { type: 'boolean', default: false },
   },
 });
+const parts = opts.only ? new Set(opts.only.split(',')) : null;
+const wanted = (part) => !parts || parts.has(part);
 
 const budgets = JSON.parse(fs.readFileSync(new URL('./budgets.json', import.meta.url), 'utf8'));
 const rows = [];
 const row = (group, name, value, goal = '', verdict = '') => rows.push({ group, name, value, goal, verdict });
-const median = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
-};
 const mb = (bytes) => (bytes / 1e6).toFixed(2);
 
 // --- asset table: lookup + decode of every entry -----------------------------
@@ -57,59 +60,6 @@ function assetBench() {
   }
 }
 
-// --- cold start to first paint, against a bare WebKitGTK window --------------
-// WebKit's helper processes outlive a window for a moment and go on writing their shader
-// cache, so the runs' data folders are removed once all runs are over.
-const scratchDirs = [];
-function removeScratchDirs() {
-  for (const dir of scratchDirs.splice(0)) {
-    try {
-      fs.rmSync(dir, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
-    } catch (err) {
-      console.error(`left ${dir}: ${err.message}`);
-    }
-  }
-}
-
-function timeRun(binary, args) {
-  return new Promise((resolve, reject) => {
-    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'lumora-bench-'));
-    const env = { ...process.env, XDG_DATA_HOME: path.join(dir, 'data'), XDG_CACHE_HOME: path.join(dir, 'cache') };
-    const start = process.hrtime.bigint();
-    const child = spawn(binary, args, { env, stdio: ['ignore', 'pipe', 'ignore'] });
-    let out = '';
-    child.stdout.on('data', (d) => (out += d));
-    const timer = setTimeout(() => child.kill('SIGKILL'), 30000);
-    child.on('exit', (code) => {
-      clearTimeout(timer);
-      const ms = Number(process.hrtime.bigint() - start) / 1e6;
-      scratchDirs.push(dir);
-      if (code === 0 && out.includes('first-paint')) resolve(ms);
-      else reject(new Error(`${path.basename(binary)} exited ${code} without painting`));
-    });
-  });
-}
-
-async function startupBench() {
-  const host = path.join(opts.build, 'host/lumora-desktop');
-  const bare = path.join(opts.build, 'bench/bare_window');
-  const runs = Number(opts.runs);
-  const hostTimes = [];
-  const bareTimes = [];
-  await timeRun(bare, []); // warm the file cache for both
-  await timeRun(host, ['--exit-on-first-paint']);
-  for (let i = 0; i < runs; i++) {
-    // Interleaved so that drift on a shared machine hits both alike.
-    bareTimes.push(await timeRun(bare, []));
-    hostTimes.push(await timeRun(host, ['--exit-on-first-paint']));
-  }
-  const h = median(hostTimes);
-  const b = median(bareTimes);
-  row('start-up', `bare WebKitGTK window, empty page (median of ${runs})`, `${b.toFixed(0)} ms`);
-  row('start-up', `lumora-desktop to first paint of the page (median of ${runs})`, `${h.toFixed(0)} ms`);
-  row('start-up', 'ratio host / bare', (h / b).toFixed(2), '≤ 1.30', h / b <= 1.3 ? 'ok' : 'MISSED');
-}
-
 // --- page bundle sizes (Brotli) per chunk ------------------------------------
 function bundleSizes() {
   const dir = path.join(opts.web, 'dist');
@@ -140,6 +90,10 @@ function bundleSizes() {
   const limit = budgets.firstLoad;
   row('bundle (Brotli)', 'first load: main script + style sheet + Chinese table', `${first.toFixed(1)} KiB`,
     `≤ ${limit} KiB`, first <= limit ? 'ok' : 'MISSED');
+  // The storefront's first load may only shrink from the size it had when the start-up work began.
+  const cap = budgets.firstLoadCap;
+  row('bundle (Brotli)', 'first load against its cap', `${first.toFixed(1)} KiB`, `≤ ${cap} KiB`,
+    first <= cap ? 'ok' : 'MISSED');
 }
 
 // --- seal + open, C++ and TypeScript, against plain JSON handling ------------
@@ -184,14 +138,15 @@ function catalogueBench() {
   }
 }
 
-assetBench();
-wireBench();
-await serviceBench(opts.build, row);
-sealBenchTs();
-catalogueBench();
-await startupBench();
-removeScratchDirs();
-bundleSizes();
+if (wanted('assets')) assetBench();
+if (wanted('wire')) wireBench();
+if (wanted('service')) await serviceBench(opts.build, row);
+if (wanted('seal')) sealBenchTs();
+if (wanted('catalogue')) catalogueBench();
+const timeline = wanted('startup')
+  ? await startupBench({ build: opts.build, runs: Number(opts.runs), timeline: opts.timeline }, row)
+  : null;
+if (wanted('bundle')) bundleSizes();
 
 const lines = [
   `# Benchmarks`,
@@ -202,6 +157,7 @@ const lines = [
   '|---|---|---|---|---|',
   ...rows.map((r) => `| ${r.group} | ${r.name} | ${r.value} | ${r.goal} | ${r.verdict} |`),
   '',
+  ...(timeline ? [timeline] : []),
 ];
 const text = lines.join('\n');
 process.stdout.write(text);

@@ -1,18 +1,20 @@
-// lumora-desktop [--automation]
+// lumora-desktop [--automation] [--startup-probe]
 #include <cstring>
 #include <exception>
 #include <iostream>
 
 #include "app/app.hpp"
+#include "app/startup_trace.hpp"
 #include "shell/shell.hpp"
 
 int main(int argc, char** argv) {
+    lumora::app::trace_startup("main");
     lumora::shell::ShellOptions options;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--automation") == 0) {
             options.automation = true;
-        } else if (std::strcmp(argv[i], "--exit-on-first-paint") == 0) {
-            options.exit_on_first_paint = true;
+        } else if (std::strcmp(argv[i], "--startup-probe") == 0) {
+            options.startup_probe = true;
         }
     }
     try {

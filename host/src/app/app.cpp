@@ -8,6 +8,8 @@
 #include <optional>
 #include <stdexcept>
 
+#include "app/startup_probe.hpp"
+#include "app/startup_trace.hpp"
 #include "assets/asset_table.hpp"
 #include "bridge/dispatch.hpp"
 #include "bridge/navigation.hpp"
@@ -56,11 +58,14 @@ int run_application(shell::Shell& shell, const shell::ShellOptions& options) {
     std::atomic<bool> closing{false};
 
     shell.create_window(kMainWindow, options);
+    trace_startup("window created");
 
     shell.register_scheme(
         std::string(kAppScheme), [&workers](std::string path, shell::Respond respond) {
+            if (startup_trace_enabled()) trace_startup("request " + path);
             asio::post(workers, [path = std::move(path), respond = std::move(respond)] {
                 auto served = assets::resolve(assets::embedded_table(), path);
+                if (startup_trace_enabled()) trace_startup("answered " + path);
                 if (!served) {
                     respond(std::nullopt);
                     return;
@@ -75,6 +80,8 @@ int run_application(shell::Shell& shell, const shell::ShellOptions& options) {
     const std::string token = random_token();
     shell.add_init_script(bridge::bridge_script(token, std::string(kIdentity.version)));
     shell.add_init_script(bridge::drag_region_script(/*release_at_press_point=*/true));
+    std::optional<StartupProbe> probe;
+    if (options.startup_probe) probe.emplace(shell);
 
     // The command reports progress through the dispatcher, which exists only
     // once the command has been handed to it.
@@ -125,8 +132,12 @@ int run_application(shell::Shell& shell, const shell::ShellOptions& options) {
         return false;
     });
 
+    trace_startup("bridge ready");
     shell.load(std::string(kAppOrigin) + "/" + std::string(kMainWindow.address));
+    trace_startup("load requested");
     run_setup(&shell);
+    trace_startup("window shown");
+    if (startup_trace_enabled()) shell.post_to_ui([] { trace_startup("main loop running"); });
     const int code = shell.run();
     closing = true;  // a download still under way gives up
     updates.join();

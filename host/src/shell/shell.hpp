@@ -64,8 +64,8 @@ struct Position {
 };
 
 struct ShellOptions {
-    bool automation = false;           // let WebDriver drive the window
-    bool exit_on_first_paint = false;  // benchmark: quit once the page has painted
+    bool automation = false;     // let WebDriver drive the window
+    bool startup_probe = false;  // benchmark: report start-up marks, quit when stdin closes
 };
 
 class Shell : public app::SetupWindow {

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "app/startup_trace.hpp"
 #include "shell/shell.hpp"
 
 namespace lumora::shell {
@@ -38,19 +39,6 @@ std::string origin_of(const char* uri) {
     return text.substr(0, host_end);
 }
 
-// The paint probe used by the start-up benchmark: resolves after the page
-// has put something into #root (or has no #root) and two frames have passed.
-constexpr const char* kFirstPaintProbe =
-    "return await new Promise(function (done) {"
-    "  function check() {"
-    "    var root = document.getElementById('root');"
-    "    if (!root || root.childElementCount > 0) {"
-    "      requestAnimationFrame(function () { requestAnimationFrame(function () { done(1); }); });"
-    "    } else { requestAnimationFrame(check); }"
-    "  }"
-    "  check();"
-    "});";
-
 class GtkShell final : public Shell {
 public:
     GtkShell(int* argc, char*** argv, const ShellOptions& options) {
@@ -65,6 +53,7 @@ public:
         if (!gtk_init_check(argc, argv)) {
             throw std::runtime_error("无法打开显示 (DISPLAY 未设置或不可用)");
         }
+        app::trace_startup("display open");
     }
 
     // The shell hands itself to its signal handlers: no handler may outlive it,
@@ -90,7 +79,6 @@ public:
     }
 
     void create_window(const app::WindowRecord& record, const ShellOptions& options) override {
-        options_ = options;
         const std::string id(app::kIdentity.identifier);
         gchar* data_dir = g_build_filename(g_get_user_data_dir(), id.c_str(), nullptr);
         gchar* cache_dir = g_build_filename(g_get_user_cache_dir(), id.c_str(), nullptr);
@@ -101,6 +89,7 @@ public:
         context_ = webkit_web_context_new_with_website_data_manager(data);
         g_object_unref(data);
         if (context_ == nullptr) throw std::runtime_error("无法创建网页上下文");
+        app::trace_startup("web context created");
 
         if (options.automation) {
             webkit_web_context_set_automation_allowed(context_, TRUE);
@@ -114,6 +103,7 @@ public:
             "is-controlled-by-automation", options.automation ? TRUE : FALSE, nullptr));
         if (view_ == nullptr) throw std::runtime_error("无法创建网页视图");
         g_object_ref_sink(view_);
+        app::trace_startup("web view created");
 
         WebKitSettings* settings = webkit_web_view_get_settings(view_);
         webkit_settings_set_user_agent(settings, std::string(record.user_agent).c_str());
@@ -150,7 +140,6 @@ public:
         g_signal_connect(view_, "motion-notify-event", G_CALLBACK(on_motion), this);
         g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
         g_signal_connect(view_, "create", G_CALLBACK(on_create), this);
-        g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
         g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated),
                          this);
         g_signal_connect(window_, "window-state-event", G_CALLBACK(on_window_state), this);
@@ -534,18 +523,6 @@ private:
         return nullptr;  // the host makes exactly one window
     }
 
-    static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self_ptr) {
-        auto* self = static_cast<GtkShell*>(self_ptr);
-        if (event != WEBKIT_LOAD_FINISHED || !self->options_.exit_on_first_paint) return;
-        webkit_web_view_call_async_javascript_function(
-            view, kFirstPaintProbe, -1, nullptr, nullptr, nullptr, nullptr,
-            [](GObject*, GAsyncResult*, gpointer) {
-                std::cout << "first-paint" << std::endl;
-                gtk_main_quit();
-            },
-            nullptr);
-    }
-
     static void on_web_process_terminated(WebKitWebView* view,
                                           WebKitWebProcessTerminationReason reason, gpointer) {
         std::cerr << "网页进程意外退出 (" << static_cast<int>(reason) << "),正在重新加载"
@@ -573,7 +550,6 @@ private:
         return static_cast<GtkShell*>(self_ptr)->view_;
     }
 
-    ShellOptions options_;
     WebKitWebContext* context_ = nullptr;
     WebKitUserContentManager* ucm_ = nullptr;
     WebKitWebView* view_ = nullptr;
