@@ -3,12 +3,11 @@ import globals from 'globals';
 import reactHooks from 'eslint-plugin-react-hooks';
 import tseslint from 'typescript-eslint';
 
-// Imports flow one way: shop/ and admin/ build on core/, never on each other, and core/ reaches
-// up only from the composition root (boot, route table, site layout) — to the console only
+// Imports flow one way: shop/ and admin/ build on core/, never on each other, and core/ builds on
+// neither. Only the composition root in app/ sees all three, and it reaches the console only
 // through a lazy import, which keeps the console chunk and the storefront apart.
 const ADMIN = { regex: '(^|/)admin(/|$)', message: 'The storefront never imports the console.' };
 const SHOP = { regex: '(^|/)shop(/|$)', message: 'The console never imports the storefront.' };
-const COMPOSITION_ROOT = ['core/routes.tsx', 'core/boot/**', 'core/layout/**'];
 
 export default tseslint.config(
   { ignores: ['dist', 'node_modules', 'public'] },
@@ -43,7 +42,6 @@ export default tseslint.config(
   },
   {
     files: ['core/**'],
-    ignores: COMPOSITION_ROOT,
     rules: {
       'no-restricted-imports': [
         'error',
@@ -57,11 +55,14 @@ export default tseslint.config(
     },
   },
   {
-    files: COMPOSITION_ROOT,
+    // Static imports only: the console arrives through import(), which this rule does not see.
+    files: ['app/**'],
     rules: {
       'no-restricted-imports': [
         'error',
-        { patterns: [{ ...ADMIN, message: 'The console is loaded lazily: use import().' }] },
+        {
+          patterns: [{ ...ADMIN, message: 'The console is loaded lazily: use import().' }],
+        },
       ],
     },
   },

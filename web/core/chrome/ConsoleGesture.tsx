@@ -5,8 +5,7 @@ import { usePlatform } from '../platform';
 import { isConsoleShortcut } from './pullGesture';
 import { PullIndicator } from './PullIndicator';
 import { usePullToConsole, type PullInput } from './usePullToConsole';
-
-const CONSOLE_PATH = '/admin';
+import { PATHS } from '../nav/paths';
 
 /**
  * The hidden ways into the console, for staff using the native apps: a keyboard shortcut
@@ -16,7 +15,7 @@ export function ConsoleGesture() {
   const { isNativeApp, isMobileApp, isDesktopApp } = usePlatform();
   const path = useRoutePath();
   const navigate = useNavigate();
-  const openConsole = useCallback(() => void navigate(CONSOLE_PATH), [navigate]);
+  const openConsole = useCallback(() => void navigate(PATHS.admin), [navigate]);
 
   useEffect(() => {
     if (!isNativeApp) return;
@@ -30,7 +29,7 @@ export function ConsoleGesture() {
   }, [isNativeApp, openConsole]);
 
   let input: PullInput | null = null;
-  if (path === '/') {
+  if (path === PATHS.home) {
     if (isMobileApp) input = 'touch';
     else if (isDesktopApp) input = 'mouse';
   }

@@ -12,6 +12,7 @@ import {
   menuItemClass,
   sidebarControlClass,
 } from './sidebarStyles';
+import { PATHS } from '../nav/paths';
 
 export function formatBalance(balance: number): string {
   return `$${(Number.isFinite(balance) ? balance : 0).toFixed(2)}`;
@@ -38,7 +39,7 @@ function SignInButton({ collapsed }: { collapsed: boolean }) {
         <button
           type="button"
           aria-label={collapsed ? label : undefined}
-          onClick={() => (renderSignInDialog ? setOpen(true) : router.push('/account'))}
+          onClick={() => (renderSignInDialog ? setOpen(true) : router.push(PATHS.account))}
           className={`${sidebarControlClass} w-full`}
         >
           <LogIn aria-hidden size={16} className="shrink-0" />
@@ -75,20 +76,20 @@ export function CustomerAccountMenu({ collapsed }: { collapsed: boolean }) {
       </DropdownMenu.Trigger>
       <DropdownMenu.Portal>
         <DropdownMenu.Content side="top" align="start" sideOffset={6} className={menuContentClass}>
-          <MenuLink href="/account">
+          <MenuLink href={PATHS.account}>
             <span className="flex min-w-0 flex-col">
               <span className="font-medium">{t('title')}</span>
               <span className="truncate text-xs text-[var(--muted)]">{email}</span>
             </span>
           </MenuLink>
           <DropdownMenu.Separator className="my-1 h-px bg-[var(--border)]" />
-          <MenuLink href="/account/recharge">
+          <MenuLink href={PATHS.recharge}>
             <span className="font-semibold tabular-nums">{money}</span>
             <span className={`ml-auto text-xs ${accentTextClass}`}>{t('recharge')}</span>
           </MenuLink>
-          <MenuLink href="/account/ledger">{t('ledger')}</MenuLink>
-          <MenuLink href="/orders/search">{t('myOrders')}</MenuLink>
-          <MenuLink href="/account/security">{t('security')}</MenuLink>
+          <MenuLink href={PATHS.ledger}>{t('ledger')}</MenuLink>
+          <MenuLink href={PATHS.orderSearch}>{t('myOrders')}</MenuLink>
+          <MenuLink href={PATHS.security}>{t('security')}</MenuLink>
           <DropdownMenu.Separator className="my-1 h-px bg-[var(--border)]" />
           <DropdownMenu.Item onSelect={logout} className={`${menuItemClass} text-red-600`}>
             <LogOut aria-hidden size={14} />

@@ -7,6 +7,7 @@ import { LocaleLink, useRoutePath } from '../nav';
 import { usePlatform } from '../platform';
 import { usePageTitle } from './pageTitleStore';
 import { headerHasBack, headerShown, headerTitleFor, headerTitleText } from './routeRules';
+import { PATHS } from '../nav/paths';
 
 const HEADERLESS_ATTR = 'data-app-headerless';
 
@@ -24,7 +25,7 @@ export function MobileAppHeader() {
   const navigate = useNavigate();
 
   // The home screen draws its own top; the page padding shrinks to the inset alone.
-  const headerless = isMobileApp && path === '/';
+  const headerless = isMobileApp && path === PATHS.home;
   useEffect(() => {
     if (!headerless) return;
     const root = document.documentElement;
@@ -37,7 +38,7 @@ export function MobileAppHeader() {
   const title = headerTitleText(headerTitleFor(path), productTitle, t, brandName(locale));
   const goBack = () => {
     if (window.history.length > 1) void navigate(-1);
-    else void navigate('/');
+    else void navigate(PATHS.home);
   };
   return (
     <header
@@ -59,8 +60,8 @@ export function MobileAppHeader() {
       >
         {title}
       </h1>
-      {path === '/account' && (
-        <LocaleLink href="/account/security" aria-label={t('settings')} className={iconButtonClass}>
+      {path === PATHS.account && (
+        <LocaleLink href={PATHS.security} aria-label={t('settings')} className={iconButtonClass}>
           <Settings aria-hidden size={20} />
         </LocaleLink>
       )}

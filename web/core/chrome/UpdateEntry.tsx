@@ -7,6 +7,7 @@ import { resetInstallProgress, useUpdateState } from '../update/updateState';
 import { formatVersion } from '../update/version';
 import { Hint } from './Hint';
 import { accentTextClass, sidebarControlClass } from './sidebarStyles';
+import { PATHS } from '../nav/paths';
 
 type InstallState = 'idle' | 'installing' | 'started' | 'failed';
 
@@ -59,7 +60,7 @@ export function UpdateEntry({ collapsed }: { collapsed: boolean }) {
   return (
     <Hint label={title} enabled={collapsed}>
       <LocaleLink
-        href="/account"
+        href={PATHS.account}
         aria-label={collapsed ? title : undefined}
         className={`${sidebarControlClass} relative w-full`}
       >

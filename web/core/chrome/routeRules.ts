@@ -1,3 +1,5 @@
+import { PATHS } from '../nav/paths';
+
 /**
  * Route rules of the window chrome, kept free of React so they read as tables: which entry is
  * active, how wide the desktop sidebar is, what the mobile header says.
@@ -8,19 +10,19 @@ export function pickLabel(locale: string, zh: string, en: string): string {
   return locale === 'zh' ? zh : en;
 }
 
-/** Matches `path` against `prefix` whole segments at a time: `/orders` covers `/orders/x`. */
+/** Matches `path` against `prefix` whole segments at a time: a section covers its pages. */
 export function matchesPrefix(path: string, prefix: string): boolean {
   return path === prefix || path.startsWith(`${prefix}/`);
 }
 
-/** Console routes live under `/admin`. */
+/** Console routes live under the console's own section. */
 export function isConsolePath(path: string): boolean {
-  return matchesPrefix(path, '/admin');
+  return matchesPrefix(path, PATHS.admin);
 }
 
 /** Where the administrator's account menu replaces the customer's. */
 export function isAdminMenuPath(path: string): boolean {
-  return path.startsWith('/admin') || path.startsWith('/login');
+  return path.startsWith(PATHS.admin) || path.startsWith(PATHS.login);
 }
 
 /**
@@ -28,7 +30,7 @@ export function isAdminMenuPath(path: string): boolean {
  * entry only on `/` itself, or it would be active everywhere.
  */
 export function isActivePath(path: string, target: string, also: readonly string[] = []): boolean {
-  if (target === '/') return path === '/';
+  if (target === PATHS.home) return path === PATHS.home;
   return [target, ...also].some((prefix) => matchesPrefix(path, prefix));
 }
 
@@ -42,9 +44,9 @@ export interface SidebarEntry {
 }
 
 export const SIDEBAR_ENTRIES: readonly SidebarEntry[] = [
-  { key: 'home', label: 'appTabs.home', target: '/' },
-  { key: 'orders', label: 'appTabs.orders', target: '/orders/search' },
-  { key: 'recharge', label: 'appTabs.recharge', target: '/account/recharge' },
+  { key: 'home', label: 'appTabs.home', target: PATHS.home },
+  { key: 'orders', label: 'appTabs.orders', target: PATHS.orderSearch },
+  { key: 'recharge', label: 'appTabs.recharge', target: PATHS.recharge },
   { key: 'support', label: 'appTabs.support', target: null },
 ];
 
@@ -58,10 +60,20 @@ export interface TabEntry {
 }
 
 export const TAB_ENTRIES: readonly TabEntry[] = [
-  { key: 'home', label: 'appTabs.home', target: '/', also: [] },
-  { key: 'categories', label: 'appTabs.categories', target: '/categories', also: ['/category'] },
-  { key: 'orders', label: 'appTabs.orders', target: '/orders/search', also: ['/orders/detail'] },
-  { key: 'account', label: 'appTabs.account', target: '/account', also: [] },
+  { key: 'home', label: 'appTabs.home', target: PATHS.home, also: [] },
+  {
+    key: 'categories',
+    label: 'appTabs.categories',
+    target: PATHS.categories,
+    also: [PATHS.categorySection],
+  },
+  {
+    key: 'orders',
+    label: 'appTabs.orders',
+    target: PATHS.orderSearch,
+    also: [PATHS.orderDetail],
+  },
+  { key: 'account', label: 'appTabs.account', target: PATHS.account, also: [] },
 ];
 
 export const SIDEBAR_WIDTH = 180;
@@ -77,16 +89,19 @@ export function sidebarWidth(path: string, adminSignedIn: boolean, collapsed: bo
 export type HeaderTitle = { key: string } | { product: true } | { brand: true };
 
 const HEADER_TITLES: readonly [test: (path: string) => boolean, title: HeaderTitle][] = [
-  [(p) => p === '/account', { key: 'account' }],
-  [(p) => matchesPrefix(p, '/account/recharge'), { key: 'recharge' }],
-  [(p) => matchesPrefix(p, '/account/ledger'), { key: 'ledger' }],
-  [(p) => matchesPrefix(p, '/account/security'), { key: 'security' }],
-  [(p) => matchesPrefix(p, '/categories') || matchesPrefix(p, '/category'), { key: 'categories' }],
-  [(p) => matchesPrefix(p, '/orders/buy'), { product: true }],
-  [(p) => matchesPrefix(p, '/orders/detail'), { key: 'orderDetail' }],
-  [(p) => matchesPrefix(p, '/orders'), { key: 'orders' }],
-  [(p) => matchesPrefix(p, '/download'), { key: 'download' }],
-  [(p) => matchesPrefix(p, '/login'), { key: 'login' }],
+  [(p) => p === PATHS.account, { key: 'account' }],
+  [(p) => matchesPrefix(p, PATHS.recharge), { key: 'recharge' }],
+  [(p) => matchesPrefix(p, PATHS.ledger), { key: 'ledger' }],
+  [(p) => matchesPrefix(p, PATHS.security), { key: 'security' }],
+  [
+    (p) => matchesPrefix(p, PATHS.categories) || matchesPrefix(p, PATHS.categorySection),
+    { key: 'categories' },
+  ],
+  [(p) => matchesPrefix(p, PATHS.productSection), { product: true }],
+  [(p) => matchesPrefix(p, PATHS.orderDetail), { key: 'orderDetail' }],
+  [(p) => matchesPrefix(p, PATHS.orders), { key: 'orders' }],
+  [(p) => matchesPrefix(p, PATHS.download), { key: 'download' }],
+  [(p) => matchesPrefix(p, PATHS.login), { key: 'login' }],
 ];
 
 /** The first rule that matches wins; anything unknown shows the brand. */
@@ -107,7 +122,7 @@ export function headerTitleText(
 }
 
 // The roots of the tab bar's sections: nothing to go back to from there.
-const HEADER_ROOTS = ['/categories', '/orders/search', '/account'];
+const HEADER_ROOTS: readonly string[] = [PATHS.categories, PATHS.orderSearch, PATHS.account];
 
 export function headerHasBack(path: string): boolean {
   return !HEADER_ROOTS.includes(path);
@@ -115,5 +130,5 @@ export function headerHasBack(path: string): boolean {
 
 /** The mobile header stays away from the home screen and the console. */
 export function headerShown(path: string): boolean {
-  return path !== '/' && !isConsolePath(path);
+  return path !== PATHS.home && !isConsolePath(path);
 }

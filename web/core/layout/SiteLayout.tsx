@@ -1,4 +1,3 @@
-import { lazy, Suspense } from 'react';
 import { Outlet, useNavigate } from 'react-router';
 import { SupportWidget } from '../chat/SupportWidget';
 import { ConsoleGesture } from '../chrome/ConsoleGesture';
@@ -12,26 +11,14 @@ import { useCustomerSession } from '../session/CustomerProvider';
 import { ToastHost } from '../ToastHost';
 import { UiKitProvider } from '../ui/UiKitProvider';
 import { UpdateCheckOnStart } from '../update/UpdateCheckOnStart';
-import { useCustomerServiceEnabled } from './useRuntimeConfig';
+import { useCustomerServiceEnabled } from '../runtimeConfig';
 
-// The sign-in dialog (with its form) is a chunk of its own, fetched when the sidebar first
-// draws its login button rather than with the first screen's script.
-const SignInDialog = lazy(() =>
-  import('../../shop/account/SignInDialog').then((m) => ({ default: m.SignInDialog })),
-);
-
-// The storefront's pieces in the desktop sidebar: its account menu signs in through this dialog.
-const CHROME_SLOTS: DesktopChromeSlots = {
-  adminSignedIn: false,
-  renderSignInDialog: (props) => (
-    <Suspense fallback={null}>
-      <SignInDialog {...props} />
-    </Suspense>
-  ),
-};
-
-/** Frame of every storefront route; it stays mounted while the user moves between them. */
-export function SiteLayout() {
+/**
+ * Frame of every storefront route; it stays mounted while the user moves between them. The
+ * pieces of the desktop chrome that belong to the storefront (its sign-in dialog) come in from
+ * whoever composes the page.
+ */
+export function SiteLayout({ chromeSlots }: { chromeSlots: DesktopChromeSlots }) {
   const navigate = useNavigate();
   const supportEnabled = useCustomerServiceEnabled();
   const { email } = useCustomerSession();
@@ -39,7 +26,7 @@ export function SiteLayout() {
   return (
     <UiKitProvider navigate={navigate}>
       <MobileAppHeader />
-      <DesktopChromeSlotsProvider value={CHROME_SLOTS}>
+      <DesktopChromeSlotsProvider value={chromeSlots}>
         <DesktopChrome />
       </DesktopChromeSlotsProvider>
       <div className="site-column flex min-h-dvh flex-col">

@@ -2,3 +2,4 @@ export { hrefToString, isExternalHref, splitLocalePrefix, type Href } from './hr
 export { LocaleLink, type LocaleLinkProps } from './LocaleLink';
 export { useAppRouter, type AppRouter, type NavigateOptions } from './useAppRouter';
 export { useRoutePath } from './useRoutePath';
+export { PATHS, productPath, type AppPath } from './paths';

@@ -3,10 +3,11 @@ import { serviceUrl } from '../rpc/serviceUrl';
 import { hostBridge, mobilePlugins } from './bridges';
 import { writeUpdateState } from './updateState';
 import { isNewerVersion } from './version';
+import { PATHS } from '../nav/paths';
 
 export const APP_VERSION_PATH = '/api/app/version';
 /** Where the page sends people when no installer address is known for their system. */
-export const DOWNLOAD_ROUTE = '/download';
+export const DOWNLOAD_ROUTE = PATHS.download;
 
 function asText(value: unknown): string | null {
   if (value == null) return null;
@@ -52,7 +53,7 @@ export function readRelease(answer: unknown, os: PlatformOs): OfferedRelease {
   const latest =
     nonEmptyText(member(member(answer, 'versions'), os)) ?? nonEmptyText(member(answer, 'version'));
   const dl = nonEmptyText(member(member(answer, 'downloads'), os)) ?? '';
-  let downloadUrl = DOWNLOAD_ROUTE;
+  let downloadUrl: string = DOWNLOAD_ROUTE;
   if (dl.startsWith('http')) downloadUrl = dl;
   else if (dl !== '') downloadUrl = serviceUrl(dl);
   return { latest, downloadUrl, notes: nonEmptyText(member(answer, 'notes')) ?? '' };

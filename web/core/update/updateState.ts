@@ -6,7 +6,7 @@ export interface UpdateState {
   status: UpdateStatus;
   current: string | null;
   latest: string | null;
-  /** Absolute installer address, or the page route "/download". */
+  /** Absolute installer address, or the download page route. */
   downloadUrl: string | null;
   notes: string;
   updateAvailable: boolean;

@@ -1,7 +1,7 @@
 import { KeyRound, LogOut, Package, ReceiptText, Wallet, type LucideIcon } from 'lucide-react';
 import { formatBalance } from '../../core/chrome/CustomerAccountMenu';
 import { useTexts } from '../../core/i18n/LocaleProvider';
-import { LocaleLink } from '../../core/nav';
+import { LocaleLink, PATHS } from '../../core/nav';
 import { usePlatform } from '../../core/platform';
 import { useCustomerSession } from '../../core/session';
 import { UpdateCard } from '../../core/update/UpdateCard';
@@ -47,10 +47,10 @@ function WebAccountScreen() {
   const session = useCustomerSession();
   const view = sessionView(session);
   const tiles: Tile[] = [
-    { href: '/account/recharge', icon: Wallet, title: t('recharge'), line: t('rechargeTitle') },
-    { href: '/account/ledger', icon: ReceiptText, title: t('ledger'), line: t('ledger') },
-    { href: '/account/security', icon: KeyRound, title: t('security'), line: t('securityDesc') },
-    { href: '/orders/search', icon: Package, title: t('myOrders'), line: t('myOrders') },
+    { href: PATHS.recharge, icon: Wallet, title: t('recharge'), line: t('rechargeTitle') },
+    { href: PATHS.ledger, icon: ReceiptText, title: t('ledger'), line: t('ledger') },
+    { href: PATHS.security, icon: KeyRound, title: t('security'), line: t('securityDesc') },
+    { href: PATHS.orderSearch, icon: Package, title: t('myOrders'), line: t('myOrders') },
   ];
 
   return (
@@ -94,7 +94,7 @@ function WebAccountScreen() {
   );
 }
 
-/** `/account`: the mobile shell has its own layout of the same things. */
+/** The account home: the mobile shell has its own layout of the same things. */
 export function AccountScreen() {
   const { isMobileApp } = usePlatform();
   return isMobileApp ? <MobileAccountScreen /> : <WebAccountScreen />;

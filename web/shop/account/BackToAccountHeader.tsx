@@ -1,5 +1,5 @@
 import { useTexts } from '../../core/i18n/LocaleProvider';
-import { LocaleLink } from '../../core/nav';
+import { LocaleLink, PATHS } from '../../core/nav';
 import { DarkHeader } from '../orders/OrderScreenParts';
 
 /** The dark header of an account sub-page: the way back to the account home, then its heading. */
@@ -10,7 +10,7 @@ export function BackToAccountHeader({ heading }: { heading: string }) {
       heading={heading}
       lead={
         <LocaleLink
-          href="/account"
+          href={PATHS.account}
           className="relative inline-block rounded text-sm text-amber-300 hover:text-amber-200 focus-visible:outline-2 focus-visible:outline-offset-2 focus-visible:outline-amber-300"
         >
           {`← ${t('backToAccount')}`}

@@ -14,7 +14,7 @@ import { useUnreadSupportCount } from '../../core/chat/unreadSupportCount';
 import { formatBalance } from '../../core/chrome/CustomerAccountMenu';
 import { SUPPORT_TOGGLE_EVENT } from '../../core/chrome/Sidebar';
 import { useTexts } from '../../core/i18n/LocaleProvider';
-import { LocaleLink } from '../../core/nav';
+import { LocaleLink, PATHS } from '../../core/nav';
 import { useCustomerSession } from '../../core/session';
 import { UpdateCard } from '../../core/update/UpdateCard';
 import { cardClass, primaryButtonClass, secondaryButtonClass } from './accountStyles';
@@ -43,9 +43,9 @@ function SignedIn() {
   const { email, balance, logout } = useCustomerSession();
   const unread = useUnreadSupportCount();
   const links: [string, LucideIcon, string][] = [
-    ['/orders/search', Package, t('myOrders')],
-    ['/account/ledger', ReceiptText, t('ledger')],
-    ['/account/security', KeyRound, t('security')],
+    [PATHS.orderSearch, Package, t('myOrders')],
+    [PATHS.ledger, ReceiptText, t('ledger')],
+    [PATHS.security, KeyRound, t('security')],
   ];
   return (
     <>
@@ -62,7 +62,7 @@ function SignedIn() {
         </div>
         <p className="mt-5 text-sm text-muted">{t('balance')}</p>
         <p className="text-3xl font-bold tracking-tight tabular-nums">{formatBalance(balance)}</p>
-        <LocaleLink href="/account/recharge" className={`${primaryButtonClass} mt-4`}>
+        <LocaleLink href={PATHS.recharge} className={`${primaryButtonClass} mt-4`}>
           <Wallet aria-hidden size={16} />
           {t('recharge')}
         </LocaleLink>
@@ -114,7 +114,7 @@ function SignedIn() {
   );
 }
 
-/** `/account` in the mobile shell: one column, pulled down to refresh. */
+/** The account home in the mobile shell: one column, pulled down to refresh. */
 export function MobileAccountScreen() {
   const t = useTexts('account');
   const view = sessionView(useCustomerSession());

@@ -97,7 +97,7 @@ function PasswordForm() {
   );
 }
 
-/** `/account/security`: the login password of the signed-in customer. */
+/** The security page: the login password of the signed-in customer. */
 export function SecurityScreen() {
   const t = useTexts('account');
   return (

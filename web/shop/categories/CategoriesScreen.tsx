@@ -1,5 +1,6 @@
 import { useLocale, useTexts } from '../../core/i18n/LocaleProvider';
 import { LocaleLink } from '../../core/nav';
+import { categoryPath } from '../../core/nav/pathBuilders';
 import { rpc } from '../../core/rpc/hooks';
 import { CARD_GRID_CLASS } from '../common/cardGrid';
 import { ProductIcon } from '../common/ProductIcon';
@@ -38,7 +39,7 @@ export function CategoriesScreen() {
           {categories.map((category) => (
             <li key={category.code}>
               <LocaleLink
-                href={`/category/${encodeURIComponent(category.code)}`}
+                href={categoryPath(category.code)}
                 className={`${tileClass} h-full shadow-sm transition-shadow hover:shadow-lg focus-visible:outline-2 focus-visible:outline-offset-2 focus-visible:outline-accent`}
               >
                 <ProductIcon icon={category.icon} size={56} />

@@ -2,7 +2,8 @@ import { ArrowRight } from 'lucide-react';
 import type { ReactNode } from 'react';
 import { useParams } from 'react-router';
 import { useLocale, useTexts } from '../../core/i18n/LocaleProvider';
-import { LocaleLink } from '../../core/nav';
+import { LocaleLink, PATHS } from '../../core/nav';
+import { shortProductPath } from '../../core/nav/pathBuilders';
 import { rpc } from '../../core/rpc/hooks';
 import { AuroraBackdrop } from '../common/AuroraBackdrop';
 import { CardGridSkeleton } from '../common/CardGridSkeleton';
@@ -21,7 +22,7 @@ const linkClass =
 function HomeLink() {
   const t = useTexts('category');
   return (
-    <LocaleLink href="/" className={linkClass}>
+    <LocaleLink href={PATHS.home} className={linkClass}>
       {t('viewAllProducts')}
       <ArrowRight aria-hidden className="size-4" />
     </LocaleLink>
@@ -71,7 +72,7 @@ export function CategoryScreen() {
       <Screen>
         <EmptyCard>
           <h1 className="font-medium">{t('emptyTitle')}</h1>
-          <LocaleLink href="/" className={linkClass}>
+          <LocaleLink href={PATHS.home} className={linkClass}>
             {t('viewAllProducts')}
           </LocaleLink>
         </EmptyCard>
@@ -95,7 +96,7 @@ export function CategoryScreen() {
         <ol className="flex items-center gap-2 text-sm text-muted">
           <li>
             <LocaleLink
-              href="/"
+              href={PATHS.home}
               className="rounded hover:underline focus-visible:outline-2 focus-visible:outline-accent"
             >
               {t('breadcrumbHome')}
@@ -143,7 +144,7 @@ export function CategoryScreen() {
                 item={item}
                 rate={rate}
                 delay={index * CARD_STAGGER_MS}
-                linkPrefix="/buy/"
+                productHref={shortProductPath}
               />
             ))}
           </div>

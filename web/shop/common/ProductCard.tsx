@@ -1,5 +1,5 @@
 import { useEffect, useRef } from 'react';
-import { LocaleLink } from '../../core/nav';
+import { LocaleLink, productPath } from '../../core/nav';
 import { usePlatform } from '../../core/platform';
 import type { CatalogueItem } from '../../core/rpc/contract/unifiedProducts';
 import { fadeIn } from './motion';
@@ -26,8 +26,8 @@ interface ProductCardProps {
   delay?: number;
   /** Yuan per dollar; the default rate when absent. */
   rate?: number | null;
-  /** Where in-stock cards lead; the product key is appended. */
-  linkPrefix?: string;
+  /** Where in-stock cards lead, given the product key. */
+  productHref?: (id: string) => string;
 }
 
 /**
@@ -38,7 +38,7 @@ export function ProductCard({
   item,
   delay = 0,
   rate,
-  linkPrefix = '/orders/buy/',
+  productHref = productPath,
 }: ProductCardProps) {
   const platform = usePlatform();
   const wrapperRef = useRef<HTMLDivElement>(null);
@@ -64,7 +64,7 @@ export function ProductCard({
       >
         {inStock ? (
           <LocaleLink
-            href={`${linkPrefix}${encodeURIComponent(item.id)}`}
+            href={productHref(item.id)}
             className={
               `${cardClass} border-border bg-surface shadow-sm transition-shadow ` +
               'group-data-[tilting]:shadow-lg hover:shadow-lg focus-visible:outline-2 ' +

@@ -2,7 +2,7 @@ import { Apple, Download, Laptop } from 'lucide-react';
 import { useEffect, useState, type ReactNode } from 'react';
 import { config } from '../../core/config';
 import { useTexts } from '../../core/i18n/LocaleProvider';
-import { LocaleLink } from '../../core/nav';
+import { LocaleLink, PATHS } from '../../core/nav';
 import { serviceUrl } from '../../core/rpc/serviceUrl';
 import { APP_VERSION_PATH } from '../../core/update/check';
 import {
@@ -203,7 +203,7 @@ export function DownloadScreen({ makeQr = makePhoneQr }: { makeQr?: QrMaker } = 
       <p className="mt-3 text-sm">
         {t('webHint')}{' '}
         <LocaleLink
-          href="/"
+          href={PATHS.home}
           className="font-medium text-amber-800 underline underline-offset-2 dark:text-amber-400"
         >
           {t('openWeb')}

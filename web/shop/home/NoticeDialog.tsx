@@ -1,6 +1,6 @@
 import { Dialog } from 'radix-ui';
 import { useTexts } from '../../core/i18n/LocaleProvider';
-import { useSupportHandle } from './useSupportHandle';
+import { useSupportHandle } from '../../core/runtimeConfig';
 
 interface NoticeDialogProps {
   open: boolean;

@@ -23,13 +23,3 @@ export function claimDailyNotice(now: Date = new Date()): boolean {
 export function markNoticeSeen(now: Date = new Date()): void {
   writeStorage(NOTICE_STORAGE_KEY, noticeDay(now));
 }
-
-// Staff may write the support account as a name, "@name" or the account's own t.me address.
-const TELEGRAM_ADDRESS = /^(?:https?:\/\/)?(?:t|telegram)\.me\//i;
-
-/** A Telegram user name as it may appear in a t.me address; anything else is not linked. */
-export function telegramHandle(value: unknown): string | null {
-  if (typeof value !== 'string') return null;
-  const handle = value.trim().replace(TELEGRAM_ADDRESS, '').replace(/^@/, '');
-  return /^[A-Za-z0-9_]{3,64}$/.test(handle) ? handle : null;
-}

@@ -1,3 +1,5 @@
+import { orderDetailPath } from '../../core/nav/pathBuilders';
+
 // The order watch itself, free of React, the router and the network so it can be driven step by
 // step; `useOrderPaymentWatch` binds it to a screen.
 
@@ -25,8 +27,7 @@ export interface OrderPaymentWatchDeps {
   timedOut: () => void;
 }
 
-export const orderDetailHref = (orderId: string) =>
-  `/orders/detail?order_id=${encodeURIComponent(orderId)}`;
+export const orderDetailHref = (orderId: string) => orderDetailPath({ orderId });
 
 /**
  * Follows one order until the service calls it paid or timed out. Only one status request is

@@ -58,7 +58,7 @@ function ShopProductPage({ routeKey, productId }: { routeKey: string; productId:
   return <StandardProductPage productId={productId} />;
 }
 
-/** The product page behind `/buy/:id` and `/orders/buy/:id`: resolves the key, picks the form. */
+/** The product page behind both product addresses: resolves the key, picks the form. */
 export function ProductDetailScreen() {
   const { id: routeKey = '' } = useParams();
   const key = parseProductKey(routeKey);

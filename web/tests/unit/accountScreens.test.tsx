@@ -1,6 +1,6 @@
 import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { App } from '../../core/boot/App';
+import { App } from '../../app/App';
 import { unreadSupportCount } from '../../core/chat/unreadSupportCount';
 import type { CustomerSession } from '../../core/session';
 import { toast } from '../../core/toast';

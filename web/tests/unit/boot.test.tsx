@@ -17,14 +17,14 @@ describe('boot', () => {
     'stops with the missing-root error when the page has no #root',
     { timeout: 30_000 },
     async () => {
-      await expect(import('../../core/boot/main')).rejects.toThrow(new Error(MISSING_ROOT));
+      await expect(import('../../app/main')).rejects.toThrow(new Error(MISSING_ROOT));
     },
   );
 
   it('marks the root element and mounts the app into #root', async () => {
     document.body.innerHTML = '<div id="root"></div>';
     openAt('#/');
-    const { boot, appRoot } = await import('../../core/boot/main');
+    const { boot, appRoot } = await import('../../app/main');
     expect(document.documentElement.getAttribute('data-app-shell')).toBe('browser');
     await waitFor(() => {
       expect(document.querySelector('#root [data-screen="home"]')).not.toBeNull();

@@ -6,12 +6,8 @@ import {
   titleLetters,
   titlePieces,
 } from '../../shop/home/titleRise';
-import {
-  NOTICE_STORAGE_KEY,
-  claimDailyNotice,
-  markNoticeSeen,
-  telegramHandle,
-} from '../../shop/home/notice';
+import { telegramHandle } from '../../core/runtimeConfig';
+import { NOTICE_STORAGE_KEY, claimDailyNotice, markNoticeSeen } from '../../shop/home/notice';
 import { columnsForWidth, pageSizeFor, rowsForSpace } from '../../shop/home/paging';
 import type { StockFilter } from '../../shop/home/pipeline';
 import { buyerName, tickerCopies, tickerCycleSeconds, tickerRow } from '../../shop/home/ticker';

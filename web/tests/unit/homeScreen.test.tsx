@@ -1,8 +1,7 @@
 import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { beforeEach, describe, expect, it } from 'vitest';
 import type { CatalogueSnapshot } from '../../core/rpc/contract/unifiedProducts';
 import { HomeScreen } from '../../shop/home/HomeScreen';
-import { resetSupportHandle } from '../../shop/home/useSupportHandle';
 import { stubDesktopHost, stubMobileShell } from './chromeHarness';
 import { deferred } from './rpcFakes';
 import { catalogueItem, SMALL_CATALOGUE } from './homeFixtures';
@@ -78,10 +77,6 @@ beforeEach(() => {
   stubFetch({ supportTelegram: '@lumora_help' });
   // Seen today already, unless a test is about the notice.
   localStorage.setItem('lumora_announcement_last_shown', new Date().toDateString());
-});
-
-afterEach(() => {
-  resetSupportHandle();
 });
 
 describe('home catalogue', () => {

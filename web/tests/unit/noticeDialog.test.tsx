@@ -1,10 +1,9 @@
 import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { useState } from 'react';
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { RUNTIME_CONFIG_PATH } from '../../core/layout/useRuntimeConfig';
+import { beforeEach, describe, expect, it } from 'vitest';
+import { RUNTIME_CONFIG_PATH } from '../../core/runtimeConfig';
 import { serviceUrl } from '../../core/rpc/serviceUrl';
 import { NoticeDialog } from '../../shop/home/NoticeDialog';
-import { resetSupportHandle } from '../../shop/home/useSupportHandle';
 import { flushPromises, stubFetch } from './helpers';
 import { preferReducedMotion, renderShop } from './homeHarness';
 
@@ -34,10 +33,6 @@ async function closeNotice(dialog: HTMLElement) {
 
 beforeEach(() => {
   preferReducedMotion();
-});
-
-afterEach(() => {
-  resetSupportHandle();
 });
 
 describe('the support line of the notice', () => {

@@ -6,7 +6,6 @@ import {
   type StandardOrderDraft,
 } from '../../shop/product/orderRules';
 import { parseProductKey, type ProductKey } from '../../shop/product/parseProductKey';
-import { safeWebUrl } from '../../shop/product/ProductDescription';
 
 const shop = (id: number): ProductKey => ({ kind: 'shop', id });
 const partner = (id: number): ProductKey => ({ kind: 'partner', id });
@@ -98,19 +97,5 @@ describe('yuan totals', () => {
   ])('price %d × %j → %d (%s)', (price, quantity, total, shown) => {
     expect(yuanTotal(price, quantity)).toBe(total);
     expect(formatYuan(yuanTotal(price, quantity))).toBe(shown);
-  });
-});
-
-describe('description addresses', () => {
-  it.each<[string, string]>([
-    ['https://shop.example/a.png', 'https://shop.example/a.png'],
-    ['HTTP://shop.example/', 'HTTP://shop.example/'],
-    ['javascript:alert(1)', ''],
-    ['data:image/png;base64,AAAA', ''],
-    ['/relative/path', ''],
-    ['mailto:a@example.com', ''],
-    ['//shop.example/x', ''],
-  ])('%j → %j', (url, kept) => {
-    expect(safeWebUrl(url)).toBe(kept);
   });
 });

@@ -1,6 +1,6 @@
 import { render, screen, waitFor } from '@testing-library/react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { App } from '../../core/boot/App';
+import { App } from '../../app/App';
 import { openAt, stubFetch } from './helpers';
 
 // Holds the console chunk back until a test releases it, so the loading state can be seen.

@@ -1,7 +1,7 @@
 import { Bitcoin, Landmark, Wallet, type LucideIcon } from 'lucide-react';
 import { useId } from 'react';
 import { useTexts } from '../../../core/i18n/LocaleProvider';
-import { LocaleLink } from '../../../core/nav';
+import { LocaleLink, PATHS } from '../../../core/nav';
 import type { PayOption } from '../../../core/rpc/contract/nowpayments';
 import { CryptoCurrencySelect } from '../../payment/CryptoCurrencySelect';
 import { isPayOptionDisabled } from '../../payment/payOptions';
@@ -111,7 +111,7 @@ export function SocialPaymentPicker(props: SocialPaymentPickerProps) {
               <p role="status" className="text-sm text-red-700 dark:text-red-400">
                 {t('balanceShort', { short: short.toFixed(2) })}
                 <LocaleLink
-                  href="/account/recharge"
+                  href={PATHS.recharge}
                   className="font-semibold text-emerald-700 underline underline-offset-2 focus-visible:outline-2 focus-visible:outline-accent dark:text-emerald-400"
                 >
                   {t('goRecharge')}

@@ -1,10 +1,12 @@
 import { lazy, Suspense, useEffect, type ReactNode } from 'react';
 import { Navigate, Route, Routes } from 'react-router';
-import { SiteLayout } from './layout/SiteLayout';
+import { SiteLayout } from '../core/layout/SiteLayout';
+import { PATHS } from '../core/nav/paths';
+import { STOREFRONT_CHROME_SLOTS } from './chromeSlots';
 import { DownloadScreen } from '../shop/download/DownloadScreen';
 import { HomeScreen } from '../shop/home/HomeScreen';
 
-// The console is its own chunk (script and stylesheet), fetched on the first visit to /admin.
+// The console is its own chunk (script and stylesheet), fetched on its first visit.
 const AdminEntry = lazy(() => import('../admin/AdminEntry'));
 
 // The product page (markdown, payment dialog, QR codes) and the order pages are chunks of
@@ -98,25 +100,25 @@ export function AppRoutes() {
   useWarmScreenChunks();
   return (
     <Routes>
-      <Route path="/" element={<SiteLayout />}>
+      <Route path={PATHS.home} element={<SiteLayout chromeSlots={STOREFRONT_CHROME_SLOTS} />}>
         <Route index element={<HomeScreen />} />
-        <Route path="categories" element={inChunk(<CategoriesScreen />)} />
-        <Route path="category/:slug" element={inChunk(<CategoryScreen />)} />
-        <Route path="orders/buy/:id" element={productPage} />
-        <Route path="buy/:id" element={productPage} />
-        <Route path="orders/search" element={orderSearchPage} />
-        <Route path="orders/detail" element={orderDetailPage} />
-        <Route path="account" element={inChunk(<AccountScreen />)} />
-        <Route path="account/recharge" element={inChunk(<RechargeScreen />)} />
-        <Route path="account/security" element={inChunk(<SecurityScreen />)} />
-        <Route path="account/ledger" element={inChunk(<LedgerScreen />)} />
-        <Route path="download" element={<DownloadScreen />} />
-        <Route path="orders" element={<Navigate to="/orders/search" replace />} />
-        <Route path="recharge" element={<Navigate to="/account/recharge" replace />} />
+        <Route path={PATHS.categories} element={inChunk(<CategoriesScreen />)} />
+        <Route path={PATHS.category} element={inChunk(<CategoryScreen />)} />
+        <Route path={PATHS.product} element={productPage} />
+        <Route path={PATHS.productShort} element={productPage} />
+        <Route path={PATHS.orderSearch} element={orderSearchPage} />
+        <Route path={PATHS.orderDetail} element={orderDetailPage} />
+        <Route path={PATHS.account} element={inChunk(<AccountScreen />)} />
+        <Route path={PATHS.recharge} element={inChunk(<RechargeScreen />)} />
+        <Route path={PATHS.security} element={inChunk(<SecurityScreen />)} />
+        <Route path={PATHS.ledger} element={inChunk(<LedgerScreen />)} />
+        <Route path={PATHS.download} element={<DownloadScreen />} />
+        <Route path={PATHS.orders} element={<Navigate to={PATHS.orderSearch} replace />} />
+        <Route path={PATHS.legacyRecharge} element={<Navigate to={PATHS.recharge} replace />} />
         <Route path="*" element={<HomeScreen />} />
       </Route>
       <Route
-        path="/admin/*"
+        path={`${PATHS.admin}/*`}
         element={
           <Suspense fallback={<ConsoleLoading />}>
             <AdminEntry />
