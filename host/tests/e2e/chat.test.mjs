@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 
 import { startBuiltService } from './service.mjs';
-import { openHostWindow } from './webdriver.mjs';
+import { closeLeftoverHosts, openHostWindow } from './webdriver.mjs';
 
 const HOST = process.env.LUMORA_HOST;
 const PANEL = '[role="dialog"][aria-labelledby]';
@@ -23,6 +23,8 @@ describe('lumora-desktop support chat', () => {
 
   after(async () => {
     await driver?.quit();
+    // A window its driver failed to close would go on drawing through the later files.
+    closeLeftoverHosts(HOST);
     service?.stop();
   });
 
