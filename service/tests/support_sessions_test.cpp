@@ -200,9 +200,11 @@ TEST_F(SupportTest, ASignedInOwnerOfTheAddressIsVerifiedAtOnce) {
     const std::string foreign =
         ensure(std::nullopt, "ann@example.com", "zh", bo).find("sessionId")->as_text();
     EXPECT_FALSE(stored_session(foreign).email_verified);
-    const std::string forged = ensure(std::nullopt, "ann@example.com", "zh", "f" + ann.substr(1))
-                                   .find("sessionId")
-                                   ->as_text();
+    // Ann's token with its first digit changed: never a live token.
+    std::string altered = ann;
+    altered[0] = altered[0] == 'f' ? 'e' : 'f';
+    const std::string forged =
+        ensure(std::nullopt, "ann@example.com", "zh", altered).find("sessionId")->as_text();
     EXPECT_FALSE(stored_session(forged).email_verified);
 
     const std::string own =
