@@ -20,7 +20,6 @@ constexpr std::size_t kMaxBodyBytes = 4096;
 constexpr std::size_t kMaxOrderIdBytes = 64;
 constexpr int kDevListLimit = 20;
 
-
 void settle(store::Store& store, const shop::OrderRuntime& runtime, const httplib::Request& req,
             httplib::Response& res) {
     const std::optional<nlohmann::json> body = json_object_body(req, res, kMaxBodyBytes);
@@ -29,7 +28,8 @@ void settle(store::Store& store, const shop::OrderRuntime& runtime, const httpli
     }
     const std::optional<std::string> token =
         json_text_member(*body, "sessionToken", shop::kMaxTokenChars);
-    const std::optional<std::string> order_id = json_text_member(*body, "orderId", kMaxOrderIdBytes);
+    const std::optional<std::string> order_id =
+        json_text_member(*body, "orderId", kMaxOrderIdBytes);
     if (!order_id) {
         write_json_error(res, 400, "请求体必须是带充值单号 orderId 的 JSON 对象");
         return;
@@ -60,7 +60,8 @@ void demo_pay(store::Store& store, const shop::OrderRuntime& runtime, const http
     if (!body) {
         return;
     }
-    const std::optional<std::string> order_id = json_text_member(*body, "orderId", kMaxOrderIdBytes);
+    const std::optional<std::string> order_id =
+        json_text_member(*body, "orderId", kMaxOrderIdBytes);
     if (!order_id) {
         write_json_error(res, 400, "请求体必须是带充值单号 orderId 的 JSON 对象");
         return;
