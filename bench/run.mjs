@@ -94,6 +94,18 @@ function bundleSizes() {
   const cap = budgets.firstLoadCap;
   row('bundle (Brotli)', 'first load against its cap', `${first.toFixed(1)} KiB`, `≤ ${cap} KiB`,
     first <= cap ? 'ok' : 'MISSED');
+  // The boot document now carries the prepared frames (every language and title bar); with it
+  // counted, the cap grows by what the boot document weighed when the cap was set (0.8 KiB).
+  const boot = files.find((file) => path.relative(dir, file) === 'index.html');
+  if (boot) {
+    const html = zlib.brotliCompressSync(fs.readFileSync(boot), {
+      params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11 },
+    }).length / 1024;
+    const withBoot = first + html;
+    const bootCap = cap + budgets.bootDocumentWhenCapped;
+    row('bundle (Brotli)', 'first load with the boot document', `${withBoot.toFixed(1)} KiB`,
+      `≤ ${bootCap.toFixed(1)} KiB`, withBoot <= bootCap ? 'ok' : 'MISSED');
+  }
 }
 
 // --- seal + open, C++ and TypeScript, against plain JSON handling ------------

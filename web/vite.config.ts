@@ -1,6 +1,7 @@
 import { defineConfig, loadEnv } from 'vite';
 import react from '@vitejs/plugin-react';
 import tailwindcss from '@tailwindcss/vite';
+import { bootFramePlugin } from './build/bootFrame.ts';
 import { contentSecurityPolicyPlugin } from './build/csp.ts';
 
 // The four build-time settings are taken from LUMORA_* variables (process environment or an
@@ -18,13 +19,19 @@ export default defineConfig(({ mode }) => {
   const settings = Object.fromEntries(
     Object.entries(SETTINGS).map(([field, name]) => [field, env[name] ?? '']),
   ) as Record<keyof typeof SETTINGS, string>;
+  const define = { __LUMORA_SETTINGS__: JSON.stringify(settings) };
   return {
     root: import.meta.dirname,
     base: '/',
     // Only the settings above reach the page; nothing else is exposed through import.meta.env.
     envPrefix: 'LUMORA_PUBLIC_',
-    define: { __LUMORA_SETTINGS__: JSON.stringify(settings) },
-    plugins: [react(), tailwindcss(), contentSecurityPolicyPlugin(settings)],
+    define,
+    plugins: [
+      react(),
+      tailwindcss(),
+      bootFramePlugin(define),
+      contentSecurityPolicyPlugin(settings),
+    ],
     build: {
       outDir: 'dist',
       emptyOutDir: true,

@@ -5,6 +5,9 @@ import '../core/styles/index.css';
 import { StrictMode } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { App } from './App';
+import { opensHome } from './bootFrame/bootScript';
+import { createStorefrontRpc } from '../core/rpc/RpcProvider';
+import { prefetchHome } from '../shop/home/prefetch';
 import { readStoredLocale } from '../core/i18n/LocaleProvider';
 import { TABLE_LOADERS } from '../core/i18n/locales';
 
@@ -18,10 +21,13 @@ export function boot(doc: Document = document): Root {
   // Start fetching the start-up message table now, while React sets up; the provider's own
   // import of the same module then finds it in flight instead of starting after the first render.
   void TABLE_LOADERS[readStoredLocale()]().catch(() => {});
+  // The home screen's data is asked for before React renders anything.
+  const rpc = createStorefrontRpc();
+  if (opensHome(window.location.hash)) prefetchHome(rpc);
   const root = createRoot(container);
   root.render(
     <StrictMode>
-      <App />
+      <App rpc={rpc} />
     </StrictMode>,
   );
   return root;

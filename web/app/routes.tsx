@@ -1,9 +1,9 @@
 import { lazy, Suspense, useEffect, type ReactNode } from 'react';
 import { Navigate, Route, Routes } from 'react-router';
 import { SiteLayout } from '../core/layout/SiteLayout';
+import { whenIdle } from '../core/idle';
 import { PATHS } from '../core/nav/paths';
 import { STOREFRONT_CHROME_SLOTS } from './chromeSlots';
-import { DownloadScreen } from '../shop/download/DownloadScreen';
 import { HomeScreen } from '../shop/home/HomeScreen';
 
 // The console is its own chunk (script and stylesheet), fetched on its first visit.
@@ -25,7 +25,10 @@ const OrderSearchScreen = lazy(() =>
 const OrderDetailScreen = lazy(() =>
   loadOrders().then(([, m]) => ({ default: m.OrderDetailScreen })),
 );
-// The account's screens and the category pages, likewise.
+// The download page (with its QR code), the account's screens and the category pages, likewise.
+const DownloadScreen = lazy(() =>
+  import('../shop/download/DownloadScreen').then((m) => ({ default: m.DownloadScreen })),
+);
 const loadAccount = () =>
   Promise.all([
     import('../shop/account/AccountScreen'),
@@ -58,12 +61,7 @@ function useWarmScreenChunks() {
       void loadAccount().catch(() => {});
       void loadCategories().catch(() => {});
     };
-    if (typeof requestIdleCallback === 'function') {
-      const id = requestIdleCallback(warm, { timeout: 3000 });
-      return () => cancelIdleCallback(id);
-    }
-    const id = setTimeout(warm, 1000);
-    return () => clearTimeout(id);
+    return whenIdle(warm, 3000);
   }, []);
 }
 
@@ -112,7 +110,7 @@ export function AppRoutes() {
         <Route path={PATHS.recharge} element={inChunk(<RechargeScreen />)} />
         <Route path={PATHS.security} element={inChunk(<SecurityScreen />)} />
         <Route path={PATHS.ledger} element={inChunk(<LedgerScreen />)} />
-        <Route path={PATHS.download} element={<DownloadScreen />} />
+        <Route path={PATHS.download} element={inChunk(<DownloadScreen />)} />
         <Route path={PATHS.orders} element={<Navigate to={PATHS.orderSearch} replace />} />
         <Route path={PATHS.legacyRecharge} element={<Navigate to={PATHS.recharge} replace />} />
         <Route path="*" element={<HomeScreen />} />

@@ -35,7 +35,8 @@ describe('lumora-desktop support chat', () => {
     await driver.waitFor(
       () =>
         driver.execute(
-          `const entry = [...document.querySelectorAll('[data-chrome-sidebar] button')]
+          // The page's own sidebar, not the boot document's inert picture of it.
+          `const entry = [...document.querySelectorAll('#root [data-chrome-sidebar] button')]
              .find((b) => b.textContent.trim() === '客服');
            if (!entry) return false;
            entry.click();

@@ -65,10 +65,17 @@ describe('lumora-desktop window operations', () => {
     wm?.kill();
   });
 
-  /** Where the title bar's brand sits, relative to the X window. */
+  /**
+   * Where the title bar's brand sits, relative to the X window: the page's own title bar, once
+   * it has taken over from the boot document's picture of it (which takes no presses).
+   */
   async function titleBarPoint() {
+    await driver.waitFor(
+      () => driver.execute(`return !!document.querySelector('#root [data-window-drag-region]');`),
+      { what: "the page's title bar" },
+    );
     const [x, y] = await driver.execute(
-      `const bar = document.querySelector('[data-window-drag-region]');
+      `const bar = document.querySelector('#root [data-window-drag-region]');
        const r = bar.getBoundingClientRect();
        return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];`,
     );

@@ -1,5 +1,6 @@
 import { useEffect, useRef, useState, type ComponentType, type Ref } from 'react';
 import { SUPPORT_TOGGLE_EVENT } from '../chrome/Sidebar';
+import { whenSettled } from '../idle';
 
 /** Opens the chat from anywhere on the page. */
 export const SUPPORT_OPEN_EVENT = 'lumora:open-support';
@@ -18,24 +19,6 @@ export interface SupportWidgetImplProps {
 type Impl = ComponentType<SupportWidgetImplProps>;
 
 const loadImpl = () => import('./widget/SupportWidgetImpl').then((m): Impl => m.SupportWidgetImpl);
-
-/** Runs `task` once the page has loaded and the browser is idle; returns a cancel. */
-function whenSettled(task: () => void): () => void {
-  let idle: number | undefined;
-  let timer: ReturnType<typeof setTimeout> | undefined;
-  const later = () => {
-    if (typeof window.requestIdleCallback === 'function') {
-      idle = window.requestIdleCallback(task, { timeout: 5000 });
-    } else timer = setTimeout(task, 1500);
-  };
-  if (document.readyState === 'complete') later();
-  else window.addEventListener('load', later, { once: true });
-  return () => {
-    window.removeEventListener('load', later);
-    if (idle !== undefined) window.cancelIdleCallback(idle);
-    clearTimeout(timer);
-  };
-}
 
 /**
  * The customer-service chat. The first screen carries only this stub: the chat itself is a chunk

@@ -1,4 +1,5 @@
 import { Headset, House, ReceiptText, Wallet, type LucideIcon } from 'lucide-react';
+import type { ReactNode } from 'react';
 import { useLocale, useTexts } from '../i18n/LocaleProvider';
 import { LocaleLink } from '../nav';
 import { CustomerAccountMenu } from './CustomerAccountMenu';
@@ -81,7 +82,48 @@ function StorefrontEntry({
   );
 }
 
-/** The fixed left column below the title bar: navigation, preferences, update and account. */
+/** The storefront's entries: home, orders, recharge and support. */
+export function StorefrontNav({ path, collapsed }: { path: string; collapsed: boolean }) {
+  const { locale } = useLocale();
+  return (
+    <nav aria-label={pickLabel(locale, '主导航', 'Primary')}>
+      <ul className="flex flex-col gap-1">
+        {SIDEBAR_ENTRIES.map((entry) => (
+          <StorefrontEntry key={entry.key} entry={entry} path={path} collapsed={collapsed} />
+        ))}
+      </ul>
+    </nav>
+  );
+}
+
+/**
+ * The fixed left column below the title bar: navigation on top, the column's footer below. The
+ * boot document draws the same column, with the storefront's navigation and no footer.
+ */
+export function SidebarColumn({
+  collapsed,
+  width,
+  navigation,
+  footer,
+}: {
+  collapsed: boolean;
+  width: number;
+  navigation: ReactNode;
+  footer?: ReactNode;
+}) {
+  return (
+    <aside
+      data-chrome-sidebar={collapsed ? 'collapsed' : 'expanded'}
+      className="fixed bottom-0 left-0 top-[var(--desktop-titlebar-h)] z-30 flex flex-col gap-2 overflow-hidden border-r border-[var(--border)] bg-[var(--surface)] px-2 py-3 transition-[width] duration-200"
+      style={{ width }}
+    >
+      <div className="min-h-0 flex-1 overflow-y-auto">{navigation}</div>
+      {footer}
+    </aside>
+  );
+}
+
+/** The sidebar: navigation, preferences, update and account. */
 export function Sidebar({
   path,
   collapsed,
@@ -91,35 +133,26 @@ export function Sidebar({
   collapsed: boolean;
   width: number;
 }) {
-  const { locale } = useLocale();
   const { adminNav, adminMenu } = useDesktopChromeSlots();
   return (
-    <aside
-      data-chrome-sidebar={collapsed ? 'collapsed' : 'expanded'}
-      className="fixed bottom-0 left-0 top-[var(--desktop-titlebar-h)] z-30 flex flex-col gap-2 overflow-hidden border-r border-[var(--border)] bg-[var(--surface)] px-2 py-3 transition-[width] duration-200"
-      style={{ width }}
-    >
-      <div className="min-h-0 flex-1 overflow-y-auto">
-        {isConsolePath(path) ? (
-          adminNav
-        ) : (
-          <nav aria-label={pickLabel(locale, '主导航', 'Primary')}>
-            <ul className="flex flex-col gap-1">
-              {SIDEBAR_ENTRIES.map((entry) => (
-                <StorefrontEntry key={entry.key} entry={entry} path={path} collapsed={collapsed} />
-              ))}
-            </ul>
-          </nav>
-        )}
-      </div>
-      {!collapsed && (
-        <div className="flex items-center gap-1">
-          <LanguageMenu />
-          <ThemeButton />
-        </div>
-      )}
-      <UpdateEntry collapsed={collapsed} />
-      {isAdminMenuPath(path) ? adminMenu : <CustomerAccountMenu collapsed={collapsed} />}
-    </aside>
+    <SidebarColumn
+      collapsed={collapsed}
+      width={width}
+      navigation={
+        isConsolePath(path) ? adminNav : <StorefrontNav path={path} collapsed={collapsed} />
+      }
+      footer={
+        <>
+          {!collapsed && (
+            <div className="flex items-center gap-1">
+              <LanguageMenu />
+              <ThemeButton />
+            </div>
+          )}
+          <UpdateEntry collapsed={collapsed} />
+          {isAdminMenuPath(path) ? adminMenu : <CustomerAccountMenu collapsed={collapsed} />}
+        </>
+      }
+    />
   );
 }

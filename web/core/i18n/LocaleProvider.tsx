@@ -8,19 +8,14 @@ import {
   useState,
   type ReactNode,
 } from 'react';
-import { readStorage, writeStorage } from '../storage';
+import { writeStorage } from '../storage';
 import { builtinMessages } from './builtinMessages';
 import { makeTexts, type Texts } from './format';
 import { mergeMessages } from './merge';
 
 export type { Texts } from './format';
-import {
-  DEFAULT_LOCALE,
-  LOCALE_STORAGE_KEY,
-  TABLE_LOADERS,
-  isLocale,
-  type Locale,
-} from './locales';
+import { LOCALE_STORAGE_KEY, isLocale, readStoredLocale, type Locale } from './localeCodes';
+import { TABLE_LOADERS } from './locales';
 import type { BuiltinMessages, MessageTable } from './types';
 
 interface LocaleContextValue {
@@ -33,11 +28,7 @@ const LocaleContext = createContext<LocaleContextValue | null>(null);
 
 const EMPTY_TABLE: MessageTable = {};
 
-/** The stored choice, or Chinese; the browser's own language is deliberately not consulted. */
-export function readStoredLocale(): Locale {
-  const stored = readStorage(LOCALE_STORAGE_KEY);
-  return isLocale(stored) ? stored : DEFAULT_LOCALE;
-}
+export { readStoredLocale };
 
 export type TableLoaders = Record<Locale, () => Promise<{ default: MessageTable }>>;
 
@@ -120,6 +111,29 @@ export function LocaleProvider({
 
   // Nothing at all is drawn before the first table settles, not even the chrome.
   if (!ready) return null;
+  return <LocaleContext.Provider value={value}>{children}</LocaleContext.Provider>;
+}
+
+const IGNORE_LOCALE_CHANGE = () => {};
+
+/**
+ * One language with its table at hand, for markup rendered ahead of time (the boot document's
+ * frame): nothing loads and the language cannot change.
+ */
+export function StaticLocaleProvider({
+  locale,
+  table,
+  children,
+}: {
+  locale: Locale;
+  table: MessageTable;
+  children: ReactNode;
+}) {
+  const value: LocaleContextValue = {
+    locale,
+    setLocale: IGNORE_LOCALE_CHANGE,
+    messages: mergeMessages(builtinLayer(builtinMessages, locale), table),
+  };
   return <LocaleContext.Provider value={value}>{children}</LocaleContext.Provider>;
 }
 

@@ -1,14 +1,14 @@
 import type { MessageTable } from './types';
+import { isLocale as isLocaleCode, type Locale } from './localeCodes';
 
-export const LOCALES = ['zh', 'en', 'ja', 'ko'] as const;
-export type Locale = (typeof LOCALES)[number];
-
-export const DEFAULT_LOCALE: Locale = 'zh';
-export const LOCALE_STORAGE_KEY = 'lumora:locale';
-
-export function isLocale(value: unknown): value is Locale {
-  return typeof value === 'string' && (LOCALES as readonly string[]).includes(value);
-}
+export {
+  DEFAULT_LOCALE,
+  LOCALES,
+  LOCALE_STORAGE_KEY,
+  isLocale,
+  readStoredLocale,
+  type Locale,
+} from './localeCodes';
 
 const BRAND: Record<Locale, string> = {
   zh: '万特利',
@@ -26,7 +26,7 @@ export const NATIVE_NAMES: Record<Locale, string> = {
 };
 
 export function brandName(locale: string): string {
-  return isLocale(locale) ? BRAND[locale] : BRAND.zh;
+  return isLocaleCode(locale) ? BRAND[locale] : BRAND.zh;
 }
 
 // One dynamic import per language so that each table is its own chunk, fetched on first use.

@@ -1,6 +1,7 @@
 import { Outlet, useNavigate } from 'react-router';
 import { SupportWidget } from '../chat/SupportWidget';
 import { ConsoleGesture } from '../chrome/ConsoleGesture';
+import { SiteColumn } from './SiteColumn';
 import { DesktopChrome } from '../chrome/DesktopChrome';
 import { DesktopChromeSlotsProvider, type DesktopChromeSlots } from '../chrome/DesktopChromeSlots';
 import { MobileAppHeader } from '../chrome/MobileAppHeader';
@@ -29,13 +30,9 @@ export function SiteLayout({ chromeSlots }: { chromeSlots: DesktopChromeSlots })
       <DesktopChromeSlotsProvider value={chromeSlots}>
         <DesktopChrome />
       </DesktopChromeSlotsProvider>
-      <div className="site-column flex min-h-dvh flex-col">
-        <div className="site-chrome-navbar" />
-        <main className="site-main mx-auto w-full max-w-[88rem] flex-1 px-4 py-6 sm:px-6">
-          <Outlet />
-        </main>
-        <div className="site-chrome-footer" />
-      </div>
+      <SiteColumn>
+        <Outlet />
+      </SiteColumn>
       {supportEnabled && <SupportWidget />}
       <MobileTabBar />
       <UpdateCheckOnStart />

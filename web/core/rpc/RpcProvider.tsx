@@ -3,7 +3,7 @@ import { QueryClientProvider, type QueryClient } from '@tanstack/react-query';
 import { config } from '../config';
 import { batchingLink, type PayloadTransformer } from './batchingLink';
 import { createRpcClient, type RpcClient } from './client';
-import { RpcContext } from './hooks';
+import { RpcContext, type RpcContextValue } from './hooks';
 import { createStorefrontQueryClient } from './queryClient';
 import { SealedTransformer } from './transformer';
 
@@ -46,15 +46,23 @@ export function createStorefrontRpcClient(
   return createRpcClient({ link: batchingLink({ url: config.rpcUrl, transformer }) });
 }
 
+/** The storefront's cache and client, made once for the page's life. */
+export function createStorefrontRpc(): RpcContextValue {
+  return { queryClient: createStorefrontQueryClient(), client: createStorefrontRpcClient() };
+}
+
 /**
- * Owns the page's one query cache and RPC client. Both are created on first render and kept for
- * the page life.
+ * Owns the page's one query cache and RPC client: made on first render, or handed in by the
+ * page's entry, which may have started calls on them before anything renders.
  */
-export function RpcProvider({ children }: { children: ReactNode }) {
-  const [parts] = useState(() => ({
-    queryClient: createStorefrontQueryClient(),
-    client: createStorefrontRpcClient(),
-  }));
+export function RpcProvider({
+  children,
+  parts: given,
+}: {
+  children: ReactNode;
+  parts?: RpcContextValue;
+}) {
+  const [parts] = useState(() => given ?? createStorefrontRpc());
   return (
     <RpcClientProvider client={parts.client} queryClient={parts.queryClient}>
       {children}

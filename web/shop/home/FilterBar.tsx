@@ -1,13 +1,17 @@
 import { Megaphone, Search } from 'lucide-react';
-import { useEffect, useState } from 'react';
+import { lazy, Suspense, useEffect, useState } from 'react';
 import { useTexts } from '../../core/i18n/LocaleProvider';
 import type { PlatformChoice } from './choices';
 import { filterButtonClass } from './menuStyles';
-import { NoticeDialog } from './NoticeDialog';
 import { claimDailyNotice, markNoticeSeen } from './notice';
 import type { PlatformOption, StockFilter } from './pipeline';
 import { PlatformFilterMenu } from './PlatformFilterMenu';
 import { StockFilterMenu } from './StockFilterMenu';
+
+// The notice shows at most once a day: its dialog is a chunk of its own, fetched when it opens.
+const NoticeDialog = lazy(() =>
+  import('./NoticeDialog').then((module) => ({ default: module.NoticeDialog })),
+);
 
 export interface FilterBarProps {
   auditMode: boolean;
@@ -49,6 +53,9 @@ export function FilterBar(props: FilterBarProps) {
   const { auditMode, options, platform, stock, search, total, filtered } = props;
   const t = useTexts('home');
   const [noticeOpen, setNoticeOpen] = useState(false);
+  // Once loaded, the dialog stays mounted so that it can play its closing transition.
+  const [noticeLoaded, setNoticeLoaded] = useState(false);
+  if (noticeOpen && !noticeLoaded) setNoticeLoaded(true);
 
   useEffect(() => {
     // Reading storage belongs after mount; the claim records today, so this opens once a day.
@@ -75,7 +82,11 @@ export function FilterBar(props: FilterBarProps) {
       <p role="status" className="shrink-0 text-xs text-muted tabular-nums sm:text-sm">
         {t('totalCount', { total, filtered })}
       </p>
-      <NoticeDialog open={noticeOpen} onOpenChange={setNoticeOpen} />
+      {noticeLoaded && (
+        <Suspense fallback={null}>
+          <NoticeDialog open={noticeOpen} onOpenChange={setNoticeOpen} />
+        </Suspense>
+      )}
     </div>
   );
 }

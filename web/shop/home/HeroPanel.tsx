@@ -12,20 +12,37 @@ export function stepTexts(t: Texts): string[] {
   return Array.from({ length: STEP_COUNT }, (_, index) => t(`steps.${index}`));
 }
 
-/** The catalogue's welcome: what the shop sells and how buying works. */
-export function HeroPanel({ auditMode }: { auditMode: boolean }) {
+/**
+ * The catalogue's welcome: what the shop sells and how buying works. `titleSettled` draws the
+ * title as it looks once its entrance is over (the boot document's frame has no animation);
+ * `decorate` runs the backdrop's glows and the title's sheen, which the home screen holds back
+ * until its catalogue is shown.
+ */
+export function HeroPanel({
+  auditMode,
+  titleSettled,
+  decorate = true,
+}: {
+  auditMode: boolean;
+  titleSettled?: boolean;
+  decorate?: boolean;
+}) {
   const t = useTexts('home');
   const steps = stepTexts(t);
   return (
     <section className="relative isolate overflow-hidden rounded-3xl bg-[#0c1a14] px-6 py-8 text-white shadow-lg sm:px-10 sm:py-10">
-      <AuroraBackdrop />
+      <AuroraBackdrop active={decorate} />
       <div className="flex flex-col gap-8 lg:flex-row lg:items-center lg:justify-between">
         <div className="flex max-w-2xl flex-col gap-4">
           <span className="inline-flex w-fit items-center gap-1.5 rounded-full border border-white/20 bg-white/10 px-3 py-1 text-xs font-medium">
             <Zap aria-hidden size={13} className="text-amber-300" />
             {t(auditMode ? 'auditBadge' : 'badge')}
           </span>
-          <HeroTitle title={t(auditMode ? 'auditTitle' : 'title')} />
+          <HeroTitle
+            title={t(auditMode ? 'auditTitle' : 'title')}
+            settledAtStart={titleSettled}
+            sheen={decorate}
+          />
           <p className="text-sm leading-relaxed text-white/80 sm:text-base">
             {t(auditMode ? 'auditDescription' : 'description')}
           </p>

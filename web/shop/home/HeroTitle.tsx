@@ -1,4 +1,6 @@
 import { Fragment, useEffect, useRef, useState, type RefObject } from 'react';
+import { startedFromBootFrame } from '../../core/bootFrame';
+import { whenIdle } from '../../core/idle';
 import { prefersReducedMotion, stopAnimation, useReducedMotion } from '../common/motion';
 import { LETTER_RISE_MS, letterDelay, settleAfterMs, titleLetters, titlePieces } from './titleRise';
 
@@ -33,17 +35,23 @@ function useRisingLetters(ref: RefObject<HTMLElement | null>, title: string, ris
   }, [ref, title, rising]);
 }
 
-/** A slow metallic light running across the settled title. */
+/** A slow metallic light running across the settled title, from the first quiet moment on. */
 function useSheen(ref: RefObject<HTMLElement | null>, settled: boolean) {
   useEffect(() => {
     const element = ref.current;
     if (!settled || !element || typeof element.animate !== 'function') return;
     if (prefersReducedMotion()) return;
-    const animation = element.animate(
-      [{ backgroundPosition: '100% 0' }, { backgroundPosition: '-150% 0' }],
-      { duration: 7000, iterations: Infinity, easing: 'ease-in-out' },
-    );
-    return () => stopAnimation(animation);
+    let animation: Animation | undefined;
+    const cancelStart = whenIdle(() => {
+      animation = element.animate(
+        [{ backgroundPosition: '100% 0' }, { backgroundPosition: '-150% 0' }],
+        { duration: 7000, iterations: Infinity, easing: 'ease-in-out' },
+      );
+    }, 1000);
+    return () => {
+      cancelStart();
+      if (animation) stopAnimation(animation);
+    };
   }, [ref, settled]);
 }
 
@@ -68,10 +76,24 @@ function TitlePieces({ title }: { title: string }) {
   );
 }
 
-/** The hero heading: letters rising in one by one, then a slow metallic sheen. */
-export function HeroTitle({ title }: { title: string }) {
+/**
+ * The hero heading: letters rising in one by one, then a slow metallic sheen. A title that is
+ * already on screen when the page starts (drawn by the boot document) does not rise again.
+ */
+export function HeroTitle({
+  title,
+  settledAtStart,
+  sheen = true,
+}: {
+  title: string;
+  settledAtStart?: boolean;
+  /** The sheen runs only while this is on. */
+  sheen?: boolean;
+}) {
   const reduced = useReducedMotion();
-  const [settledTitle, setSettledTitle] = useState<string | null>(null);
+  const [settledTitle, setSettledTitle] = useState<string | null>(() =>
+    settledAtStart || startedFromBootFrame() ? title : null,
+  );
   const ref = useRef<HTMLSpanElement>(null);
 
   useEffect(() => {
@@ -86,7 +108,7 @@ export function HeroTitle({ title }: { title: string }) {
   // A new title (another language) rises in again; with reduced motion it is settled at once.
   const settled = settledTitle === title || reduced;
   useRisingLetters(ref, title, !settled);
-  useSheen(ref, settled);
+  useSheen(ref, settled && sheen);
 
   return (
     <h1 className="text-3xl leading-tight font-bold tracking-tight text-white sm:text-4xl">

@@ -6,7 +6,6 @@ import { rpc } from '../../core/rpc/hooks';
 import { CatalogueGrid, NoResults, Pager } from './CatalogueGrid';
 import { ALL_PLATFORMS, type PlatformChoice } from './choices';
 import { FilterBar } from './FilterBar';
-import { HeroPanel } from './HeroPanel';
 import { MobileFilters } from './MobileFilters';
 import {
   clampPage,
@@ -26,7 +25,10 @@ import { usePageSize } from './usePageSize';
 
 const LABELS_FRESH_MS = 60_000;
 
-/** The catalogue with its filters, started from a loaded snapshot and following its refreshes. */
+/**
+ * The catalogue with its filters below the home header, started from a loaded snapshot and
+ * following its refreshes.
+ */
 export function HomeCatalogue({ initialSnapshot }: { initialSnapshot: CatalogueSnapshot }) {
   const { locale } = useLocale();
   // The layout is settled before the first frame: the filter row's first appearance may open the
@@ -65,7 +67,7 @@ export function HomeCatalogue({ initialSnapshot }: { initialSnapshot: CatalogueS
   );
 
   const gridRef = useRef<HTMLDivElement>(null);
-  const pageSize = usePageSize(gridRef, platform.shell === 'desktopShell');
+  const { size: pageSize, measured } = usePageSize(gridRef, platform.shell === 'desktopShell');
   const pages = pageCount(filtered.length, pageSize);
   const current = clampPage(page, pages);
   // A page that no longer exists (fewer results, a smaller window) gives way to the last one.
@@ -74,8 +76,7 @@ export function HomeCatalogue({ initialSnapshot }: { initialSnapshot: CatalogueS
 
   const mobile = platform.shell === 'mobileShell';
   return (
-    <section data-screen="home" className="flex flex-col gap-6">
-      <HeroPanel auditMode={auditMode} />
+    <>
       {recent.isPending ? (
         <RecentOrdersPlaceholder />
       ) : (
@@ -111,7 +112,7 @@ export function HomeCatalogue({ initialSnapshot }: { initialSnapshot: CatalogueS
           <NoResults />
         )}
       </div>
-      {pages > 1 && <Pager page={current} pages={pages} onPageChange={setPage} />}
-    </section>
+      {measured && pages > 1 && <Pager page={current} pages={pages} onPageChange={setPage} />}
+    </>
   );
 }

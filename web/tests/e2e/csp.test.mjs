@@ -65,7 +65,8 @@ describe('the content security policy', () => {
             .querySelector('meta[http-equiv="Content-Security-Policy"]')
             ?.getAttribute('content') ?? '',
       );
-      assert.match(policy, /script-src 'self' 'sha256-[A-Za-z0-9+/]+=*';/);
+      // Only the page's own files and the boot document's inline scripts, each by its hash.
+      assert.match(policy, /script-src 'self'( 'sha256-[A-Za-z0-9+/]+=*')+;/);
       assert.doesNotMatch(policy, /unsafe-eval|script-src[^;]*unsafe-inline/);
       // The head script was allowed by its hash and ran before the first paint.
       assert.equal(await tab.evaluate(() => window.__darkWhileParsing), true);

@@ -16,7 +16,8 @@ vi.mock('../../core/config', () => ({
   config: { rpcUrl: '/rpc', sealKey: '', geocodeUrl: '', emojiBase: '' },
 }));
 
-vi.mock('../../core/toast', () => ({
+vi.mock('../../core/toast', async (importOriginal) => ({
+  ...(await importOriginal<typeof import('../../core/toast')>()),
   toast: { error: vi.fn(), message: vi.fn(), success: vi.fn(), dismiss: vi.fn() },
 }));
 

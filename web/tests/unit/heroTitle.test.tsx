@@ -84,6 +84,8 @@ describe('the rising hero title', () => {
     delays.mockClear();
 
     act(() => vi.advanceTimersByTime(settleAfterMs(titleLetters(title).length)));
+    // The sheen waits for a quiet moment (at most a second here, without idle callbacks).
+    act(() => vi.advanceTimersByTime(1000));
     const settled = heading.querySelector('[data-title-settled]') as HTMLElement;
     expect(settled.textContent).toBe(title);
     expect(titleBoxes(heading)).toEqual(rising);

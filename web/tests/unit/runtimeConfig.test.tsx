@@ -50,7 +50,16 @@ describe('runtime configuration', () => {
       expect(fetchMock).toHaveBeenCalledWith(serviceUrl(RUNTIME_CONFIG_PATH));
     });
     release();
-    await act(flushPromises);
+    // Every answer read (or failed), then the cache's notification and the re-render: the
+    // verdict waits for the page to have taken the answer in, however slow the machine.
+    await act(async () => {
+      const answers = await Promise.allSettled(fetchMock.mock.results.map((r) => r.value));
+      await Promise.allSettled(
+        answers.map((a) => (a.status === 'fulfilled' ? a.value.json() : undefined)),
+      );
+      await flushPromises();
+      await flushPromises();
+    });
     expect(widget() !== null).toBe(shown);
     expect(error).not.toHaveBeenCalled();
   });

@@ -154,8 +154,18 @@ describe('AuroraBackdrop', () => {
     document.dispatchEvent(new Event('visibilitychange'));
   }
 
+  // The glows start at the first idle moment; here that moment comes at once.
+  function idleAtOnce() {
+    vi.stubGlobal('requestIdleCallback', (task: () => void) => {
+      task();
+      return 1;
+    });
+    vi.stubGlobal('cancelIdleCallback', () => {});
+  }
+
   it('stops drawing while the page is hidden and resumes when it is shown', async () => {
     fakeCanvas();
+    idleAtOnce();
     const frames: FrameRequestCallback[] = [];
     vi.spyOn(window, 'requestAnimationFrame').mockImplementation((callback) => {
       frames.push(callback);
@@ -176,6 +186,16 @@ describe('AuroraBackdrop', () => {
     expect(frames).toHaveLength(3);
     view.unmount();
     expect(cancel).toHaveBeenLastCalledWith(3);
+  });
+
+  it('draws nothing until it is made active', async () => {
+    fakeCanvas();
+    idleAtOnce();
+    const request = vi.spyOn(window, 'requestAnimationFrame');
+    const view = await renderShop(<AuroraBackdrop active={false} />);
+    expect(request).not.toHaveBeenCalled();
+    view.rerender(<AuroraBackdrop active />);
+    expect(request).toHaveBeenCalledTimes(1);
   });
 
   it('paints one still frame with reduced motion', async () => {
