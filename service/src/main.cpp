@@ -20,6 +20,8 @@
 #include "server/shutdown_signals.hpp"
 #include "shop/account_history.hpp"
 #include "shop/account_procedures.hpp"
+#include "shop/admin_accounts.hpp"
+#include "shop/admin_command.hpp"
 #include "shop/catalogue_procedures.hpp"
 #include "shop/customers.hpp"
 #include "shop/demo_catalogue.hpp"
@@ -100,6 +102,18 @@ void seed_demo_customer(lumora::store::Store& store) {
     }
 }
 
+// The first demo run also makes the staff account, shown once like the
+// customer's.
+void seed_demo_admin(lumora::store::Store& store) {
+    const std::optional<lumora::shop::AdminCredentials> admin =
+        lumora::shop::seed_demo_admin(store, lumora::shop::system_now_ms());
+    if (admin) {
+        std::cout << "demo admin: " << admin->email << "  password: " << admin->password
+                  << "  (shown once; lumora-service admin add " << admin->email
+                  << " makes a new one)" << std::endl;
+    }
+}
+
 int run(const lumora::server::Options& options, lumora::server::ShutdownSignals& signals) {
     using namespace lumora;
 
@@ -141,6 +155,7 @@ int run(const lumora::server::Options& options, lumora::server::ShutdownSignals&
             util::log_info("demo catalogue written: " + std::to_string(products) + " products");
             seed_demo_customer(store);
         }
+        seed_demo_admin(store);
     }
 
     rpc::Router router;
@@ -198,6 +213,10 @@ int main(int argc, char** argv) {
     lumora::server::ShutdownSignals signals;
 
     const std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args.front() == "admin") {
+        return lumora::shop::run_admin_command({args.begin() + 1, args.end()}, std::cout,
+                                               std::cerr);
+    }
     const lumora::server::ParseResult parsed = lumora::server::parse_options(args);
     if (std::holds_alternative<lumora::server::HelpRequested>(parsed)) {
         std::cout << lumora::server::usage_text();

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "api/admin_auth_paths.hpp"
 #include "api/app_version.hpp"
 #include "api/balance_paths.hpp"
 #include "api/dev_paths.hpp"
@@ -20,6 +21,7 @@
 #include "api/runtime_config.hpp"
 #include "api/support_paths.hpp"
 #include "shop/idempotency.hpp"
+#include "shop/orders_runtime.hpp"
 #include "shop/support_runtime.hpp"
 #include "store/store.hpp"
 #include "util/log.hpp"
@@ -63,6 +65,9 @@ void mount_api(PathTable& server, store::Store& store, bool demo,
         support = std::make_shared<const shop::SupportRuntime>();
     }
     mount_support_paths(server, store, support, demo);
+    // Staff sign-in keeps the orders' clock, which tests move by hand.
+    mount_admin_auth_paths(server, store, demo,
+                           orders ? orders->clock : AdminClock(shop::system_now_ms));
     if (demo) {
         mount_dev_paths(server, store);
         mount_mail_paths(server, store);
