@@ -22,11 +22,13 @@
 #include "shop/account_procedures.hpp"
 #include "shop/admin_accounts.hpp"
 #include "shop/admin_command.hpp"
+#include "shop/admin_procedures.hpp"
 #include "shop/catalogue_procedures.hpp"
 #include "shop/customers.hpp"
 #include "shop/demo_catalogue.hpp"
 #include "shop/demo_customer.hpp"
 #include "shop/demo_data.hpp"
+#include "shop/demo_sales_seed.hpp"
 #include "shop/demo_seed.hpp"
 #include "shop/mail_relay.hpp"
 #include "shop/mail_smtp.hpp"
@@ -39,6 +41,7 @@
 #include "shop/support_runtime.hpp"
 #include "store/store.hpp"
 #include "util/log.hpp"
+#include "util/periodic_task.hpp"
 
 namespace {
 
@@ -46,6 +49,8 @@ constexpr int kUsageExit = 2;
 constexpr int kFailureExit = 1;
 constexpr std::chrono::seconds kOrderSweepPeriod{1};
 constexpr std::chrono::seconds kMailRelayPeriod{2};
+// Well inside the console's live window for presence.
+constexpr std::chrono::seconds kDemoVisitorsPeriod{30};
 constexpr std::int64_t kSecondMs = 1000;
 
 std::string origin_of(const std::string& host, int port) {
@@ -156,6 +161,10 @@ int run(const lumora::server::Options& options, lumora::server::ShutdownSignals&
             seed_demo_customer(store);
         }
         seed_demo_admin(store);
+        const int sales = shop::seed_demo_sales(store, shop::system_now_ms());
+        if (sales > 0) {
+            util::log_info("demo sales history written: " + std::to_string(sales) + " orders");
+        }
     }
 
     rpc::Router router;
@@ -169,6 +178,7 @@ int run(const lumora::server::Options& options, lumora::server::ShutdownSignals&
     shop::register_account_history_procedures(router, orders);
     const auto support = std::make_shared<const shop::SupportRuntime>();
     shop::register_support_procedures(router, support);
+    shop::register_admin_procedures(router, orders);
     config.orders = orders;
     config.support = support;
 
@@ -194,11 +204,23 @@ int run(const lumora::server::Options& options, lumora::server::ShutdownSignals&
                                           origin_of(options.host, port) + "/dev/mail"
                                     : std::string("mail is kept in the outbox (no --smtp-url)"));
     }
+    std::unique_ptr<util::PeriodicTask> demo_visitors;
+    if (options.demo) {
+        demo_visitors =
+            std::make_unique<util::PeriodicTask>("demo visitors", kDemoVisitorsPeriod, [&store] {
+                store.with([](store::Database& db) {
+                    shop::keep_demo_visitors_live(db, shop::system_now_ms());
+                });
+            });
+    }
     signals.start([&service] { service->stop(); });
 
     std::cout << "lumora-service listening on " << origin_of(options.host, port) << std::endl;
     const bool ok = service->serve();
     sweeper.stop();
+    if (demo_visitors) {
+        demo_visitors->stop();
+    }
     if (relay) {
         relay->stop();
     }

@@ -2,7 +2,7 @@ import { Headset, House, ReceiptText, Wallet, type LucideIcon } from 'lucide-rea
 import { useLocale, useTexts } from '../i18n/LocaleProvider';
 import { LocaleLink } from '../nav';
 import { CustomerAccountMenu } from './CustomerAccountMenu';
-import { useDesktopChromeSlots } from './DesktopChromeSlots';
+import { SidebarCollapsedProvider, useDesktopChromeSlots } from './DesktopChromeSlots';
 import { Hint } from './Hint';
 import { LanguageMenu } from './LanguageMenu';
 import {
@@ -99,27 +99,34 @@ export function Sidebar({
       className="fixed bottom-0 left-0 top-[var(--desktop-titlebar-h)] z-30 flex flex-col gap-2 overflow-hidden border-r border-[var(--border)] bg-[var(--surface)] px-2 py-3 transition-[width] duration-200"
       style={{ width }}
     >
-      <div className="min-h-0 flex-1 overflow-y-auto">
-        {isConsolePath(path) ? (
-          adminNav
-        ) : (
-          <nav aria-label={pickLabel(locale, '主导航', 'Primary')}>
-            <ul className="flex flex-col gap-1">
-              {SIDEBAR_ENTRIES.map((entry) => (
-                <StorefrontEntry key={entry.key} entry={entry} path={path} collapsed={collapsed} />
-              ))}
-            </ul>
-          </nav>
-        )}
-      </div>
-      {!collapsed && (
-        <div className="flex items-center gap-1">
-          <LanguageMenu />
-          <ThemeButton />
+      <SidebarCollapsedProvider value={collapsed}>
+        <div className="min-h-0 flex-1 overflow-y-auto">
+          {isConsolePath(path) ? (
+            adminNav
+          ) : (
+            <nav aria-label={pickLabel(locale, '主导航', 'Primary')}>
+              <ul className="flex flex-col gap-1">
+                {SIDEBAR_ENTRIES.map((entry) => (
+                  <StorefrontEntry
+                    key={entry.key}
+                    entry={entry}
+                    path={path}
+                    collapsed={collapsed}
+                  />
+                ))}
+              </ul>
+            </nav>
+          )}
         </div>
-      )}
-      <UpdateEntry collapsed={collapsed} />
-      {isAdminMenuPath(path) ? adminMenu : <CustomerAccountMenu collapsed={collapsed} />}
+        {!collapsed && (
+          <div className="flex items-center gap-1">
+            <LanguageMenu />
+            <ThemeButton />
+          </div>
+        )}
+        <UpdateEntry collapsed={collapsed} />
+        {isAdminMenuPath(path) ? adminMenu : <CustomerAccountMenu collapsed={collapsed} />}
+      </SidebarCollapsedProvider>
     </aside>
   );
 }
