@@ -20,11 +20,15 @@
 #include "server/shutdown_signals.hpp"
 #include "shop/account_history.hpp"
 #include "shop/account_procedures.hpp"
+#include "shop/admin_accounts.hpp"
+#include "shop/admin_command.hpp"
+#include "shop/admin_procedures.hpp"
 #include "shop/catalogue_procedures.hpp"
 #include "shop/customers.hpp"
 #include "shop/demo_catalogue.hpp"
 #include "shop/demo_customer.hpp"
 #include "shop/demo_data.hpp"
+#include "shop/demo_sales_seed.hpp"
 #include "shop/demo_seed.hpp"
 #include "shop/mail_relay.hpp"
 #include "shop/mail_smtp.hpp"
@@ -37,6 +41,7 @@
 #include "shop/support_runtime.hpp"
 #include "store/store.hpp"
 #include "util/log.hpp"
+#include "util/periodic_task.hpp"
 
 namespace {
 
@@ -44,6 +49,8 @@ constexpr int kUsageExit = 2;
 constexpr int kFailureExit = 1;
 constexpr std::chrono::seconds kOrderSweepPeriod{1};
 constexpr std::chrono::seconds kMailRelayPeriod{2};
+// Well inside the console's live window for presence.
+constexpr std::chrono::seconds kDemoVisitorsPeriod{30};
 constexpr std::int64_t kSecondMs = 1000;
 
 std::string origin_of(const std::string& host, int port) {
@@ -100,6 +107,18 @@ void seed_demo_customer(lumora::store::Store& store) {
     }
 }
 
+// The first demo run also makes the staff account, shown once like the
+// customer's.
+void seed_demo_admin(lumora::store::Store& store) {
+    const std::optional<lumora::shop::AdminCredentials> admin =
+        lumora::shop::seed_demo_admin(store, lumora::shop::system_now_ms());
+    if (admin) {
+        std::cout << "demo admin: " << admin->email << "  password: " << admin->password
+                  << "  (shown once; lumora-service admin add " << admin->email
+                  << " makes a new one)" << std::endl;
+    }
+}
+
 int run(const lumora::server::Options& options, lumora::server::ShutdownSignals& signals) {
     using namespace lumora;
 
@@ -141,6 +160,11 @@ int run(const lumora::server::Options& options, lumora::server::ShutdownSignals&
             util::log_info("demo catalogue written: " + std::to_string(products) + " products");
             seed_demo_customer(store);
         }
+        seed_demo_admin(store);
+        const int sales = shop::seed_demo_sales(store, shop::system_now_ms());
+        if (sales > 0) {
+            util::log_info("demo sales history written: " + std::to_string(sales) + " orders");
+        }
     }
 
     rpc::Router router;
@@ -154,6 +178,7 @@ int run(const lumora::server::Options& options, lumora::server::ShutdownSignals&
     shop::register_account_history_procedures(router, orders);
     const auto support = std::make_shared<const shop::SupportRuntime>();
     shop::register_support_procedures(router, support);
+    shop::register_admin_procedures(router, orders);
     config.orders = orders;
     config.support = support;
 
@@ -179,11 +204,23 @@ int run(const lumora::server::Options& options, lumora::server::ShutdownSignals&
                                           origin_of(options.host, port) + "/dev/mail"
                                     : std::string("mail is kept in the outbox (no --smtp-url)"));
     }
+    std::unique_ptr<util::PeriodicTask> demo_visitors;
+    if (options.demo) {
+        demo_visitors =
+            std::make_unique<util::PeriodicTask>("demo visitors", kDemoVisitorsPeriod, [&store] {
+                store.with([](store::Database& db) {
+                    shop::keep_demo_visitors_live(db, shop::system_now_ms());
+                });
+            });
+    }
     signals.start([&service] { service->stop(); });
 
     std::cout << "lumora-service listening on " << origin_of(options.host, port) << std::endl;
     const bool ok = service->serve();
     sweeper.stop();
+    if (demo_visitors) {
+        demo_visitors->stop();
+    }
     if (relay) {
         relay->stop();
     }
@@ -198,6 +235,10 @@ int main(int argc, char** argv) {
     lumora::server::ShutdownSignals signals;
 
     const std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args.front() == "admin") {
+        return lumora::shop::run_admin_command({args.begin() + 1, args.end()}, std::cout,
+                                               std::cerr);
+    }
     const lumora::server::ParseResult parsed = lumora::server::parse_options(args);
     if (std::holds_alternative<lumora::server::HelpRequested>(parsed)) {
         std::cout << lumora::server::usage_text();

@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "api/admin_auth_paths.hpp"
+#include "api/admin_order_paths.hpp"
 #include "api/app_version.hpp"
 #include "api/balance_paths.hpp"
 #include "api/dev_paths.hpp"
@@ -20,6 +22,7 @@
 #include "api/runtime_config.hpp"
 #include "api/support_paths.hpp"
 #include "shop/idempotency.hpp"
+#include "shop/orders_runtime.hpp"
 #include "shop/support_runtime.hpp"
 #include "store/store.hpp"
 #include "util/log.hpp"
@@ -63,6 +66,9 @@ void mount_api(PathTable& server, store::Store& store, bool demo,
         support = std::make_shared<const shop::SupportRuntime>();
     }
     mount_support_paths(server, store, support, demo);
+    // Staff sign-in keeps the orders' clock, which tests move by hand.
+    mount_admin_auth_paths(server, store, demo,
+                           orders ? orders->clock : AdminClock(shop::system_now_ms));
     if (demo) {
         mount_dev_paths(server, store);
         mount_mail_paths(server, store);
@@ -72,6 +78,7 @@ void mount_api(PathTable& server, store::Store& store, bool demo,
         mount_recharge_paths(server, store, orders, demo);
         mount_balance_paths(server, store, orders);
         mount_partner_paths(server, store, orders, demo);
+        mount_admin_order_paths(server, store, orders);
     }
 }
 

@@ -36,7 +36,8 @@ bool is_api_path(std::string_view path);
 // by the server's error handler through write_not_found, a known path asked
 // with a method it does not answer by 405 (PathTable). The development-only
 // paths exist only when demo is set.
-// The order and recharge paths exist only when orders is given. The chat's
+// The order and recharge paths exist only when orders is given; the staff
+// sign-in paths take its clock (the system's without it). The chat's
 // paths take the default support runtime when none is given.
 void mount_api(PathTable& server, store::Store& store, bool demo,
                const std::shared_ptr<const shop::OrderRuntime>& orders = nullptr,

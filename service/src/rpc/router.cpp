@@ -17,12 +17,7 @@ std::optional<std::string_view> Context::header(std::string_view name) const {
 
 std::optional<std::string_view> Context::bearer_token() const {
     const std::optional<std::string_view> value = header("authorization");
-    constexpr std::string_view kScheme = "Bearer ";
-    if (!value || value->size() <= kScheme.size() ||
-        !util::equals_ignoring_case(value->substr(0, kScheme.size()), kScheme)) {
-        return std::nullopt;
-    }
-    return value->substr(kScheme.size());
+    return value ? util::bearer_token(*value) : std::nullopt;
 }
 
 bool is_valid_procedure_path(std::string_view path) {

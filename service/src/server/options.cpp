@@ -68,6 +68,8 @@ std::string usage_text() {
            "                      [--demo-settle-seconds N] [--demo-fulfil-seconds N]\n"
            "                      [--smtp-url URL [--smtp-credentials-file FILE]\n"
            "                       [--smtp-from ADDRESS]]\n"
+           "       lumora-service admin add EMAIL [--db FILE]   (staff accounts; see\n"
+           "                                                    lumora-service admin)\n"
            "\n"
            "  --port PORT           port to listen on (0 picks a free one)\n"
            "  --db FILE             SQLite store, created when missing\n"

@@ -117,12 +117,16 @@ std::string token_digest(std::string_view token) {
     return util::hex_lower(digest.data(), length);
 }
 
-std::string create_session(store::Database& db, std::int64_t customer_id, std::int64_t now) {
+std::string new_session_token() {
     std::array<unsigned char, kTokenBytes> bytes{};
     if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
         throw std::runtime_error("no random bytes for a session token");
     }
-    std::string token = util::hex_lower(bytes.data(), bytes.size());
+    return util::hex_lower(bytes.data(), bytes.size());
+}
+
+std::string create_session(store::Database& db, std::int64_t customer_id, std::int64_t now) {
+    std::string token = new_session_token();
     db.prepare(
           "INSERT INTO customer_sessions (token_sha256, customer_id, created_at, expires_at)"
           " VALUES (?1, ?2, ?3, ?4)")

@@ -50,6 +50,11 @@ Customer ensure_customer(store::Database& db, std::string_view email, std::int64
 // SHA-256 of the token as 64 lowercase hexadecimal characters.
 std::string token_digest(std::string_view token);
 
+// 256 fresh random bits as 64 lowercase hexadecimal characters: a session
+// token for any kind of account. Throws std::runtime_error when no random
+// bytes can be had.
+std::string new_session_token();
+
 // Opens a session for the customer that lasts kSessionLifetimeMs from now and
 // returns its token (64 lowercase hexadecimal characters). Throws
 // std::runtime_error when no random bytes can be had.

@@ -7,7 +7,6 @@
 #include "shop/ledger.hpp"
 #include "shop/mail.hpp"
 #include "shop/orders.hpp"
-#include "shop/orders_random.hpp"
 #include "shop/passwords.hpp"
 #include "shop/payments.hpp"
 
@@ -18,8 +17,6 @@ constexpr std::int64_t kMinuteMs = 60'000;
 constexpr std::int64_t kHourMs = 60 * kMinuteMs;
 constexpr std::int64_t kDayMs = 24 * kHourMs;
 constexpr std::int64_t kWindowMs = 15 * kMinuteMs;
-// Letters and digits nobody misreads when copying from a terminal.
-constexpr std::string_view kPasswordAlphabet = "abcdefghjkmnpqrstuvwxyzACDEFGHJKLMNPQRTUVWXY3479";
 constexpr std::size_t kPasswordLength = 14;
 
 enum class Fate { Waiting, Delivered, Processing, TimedOut, Failed, Refunded };
@@ -150,7 +147,7 @@ std::optional<DemoCredentials> seed_demo_customer(store::Store& store, std::int6
             return std::nullopt;
         }
         DemoCredentials credentials{std::string(kDemoCustomerEmail),
-                                    random_text(kPasswordAlphabet, kPasswordLength)};
+                                    generate_password(kPasswordLength)};
         const std::int64_t mail_before = last_mail_id(db);
         {
             store::Transaction tx(db);

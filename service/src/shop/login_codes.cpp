@@ -24,8 +24,14 @@ std::string_view purpose_name(CodePurpose purpose) {
             return "reset";
         case CodePurpose::Chat:
             return "chat";
+        case CodePurpose::Admin:
+            return "admin";
     }
     return "login";
+}
+
+std::string_view scope_name(LockoutScope scope) {
+    return scope == LockoutScope::Admin ? "admin" : "customer";
 }
 
 std::string code_digest(std::string_view salt, std::string_view code) {
@@ -105,12 +111,15 @@ CodeCheck check_code(store::Database& db, std::string_view email, CodePurpose pu
     return attempts + 1 >= kMaxCodeAttempts ? CodeCheck::Exhausted : CodeCheck::Wrong;
 }
 
-std::int64_t password_lockout_ms(store::Database& db, std::string_view email, std::int64_t now) {
+std::int64_t password_lockout_ms(store::Database& db, std::string_view email, std::int64_t now,
+                                 LockoutScope scope) {
     store::Statement recent = db.prepare(
-        "SELECT at FROM auth_failures WHERE email = ?1 AND at > ?2 ORDER BY at DESC LIMIT ?3");
+        "SELECT at FROM auth_failures WHERE scope = ?4 AND email = ?1 AND at > ?2"
+        " ORDER BY at DESC LIMIT ?3");
     recent.bind_text(1, email)
         .bind_int(2, now - kPasswordFailureWindowMs)
-        .bind_int(3, kMaxPasswordFailures);
+        .bind_int(3, kMaxPasswordFailures)
+        .bind_text(4, scope_name(scope));
     int count = 0;
     std::int64_t oldest = now;
     while (recent.step()) {
@@ -123,18 +132,23 @@ std::int64_t password_lockout_ms(store::Database& db, std::string_view email, st
     return oldest + kPasswordFailureWindowMs - now;
 }
 
-void record_password_failure(store::Database& db, std::string_view email, std::int64_t now) {
+void record_password_failure(store::Database& db, std::string_view email, std::int64_t now,
+                             LockoutScope scope) {
     db.prepare("DELETE FROM auth_failures WHERE at <= ?1")
         .bind_int(1, now - kPasswordFailureWindowMs)
         .run();
-    db.prepare("INSERT INTO auth_failures (email, at) VALUES (?1, ?2)")
+    db.prepare("INSERT INTO auth_failures (email, at, scope) VALUES (?1, ?2, ?3)")
         .bind_text(1, email)
         .bind_int(2, now)
+        .bind_text(3, scope_name(scope))
         .run();
 }
 
-void clear_password_failures(store::Database& db, std::string_view email) {
-    db.prepare("DELETE FROM auth_failures WHERE email = ?1").bind_text(1, email).run();
+void clear_password_failures(store::Database& db, std::string_view email, LockoutScope scope) {
+    db.prepare("DELETE FROM auth_failures WHERE scope = ?2 AND email = ?1")
+        .bind_text(1, email)
+        .bind_text(2, scope_name(scope))
+        .run();
 }
 
 }  // namespace lumora::shop

@@ -4,9 +4,9 @@
 // A code is six random digits, kept only as a salted SHA-256, good for ten
 // minutes, for one use and for five guesses. Asking for a new code retires
 // the old one and is allowed once a minute per address, so a guesser gets
-// at most five tries a minute. Sign-in codes, reset codes and the codes that
-// prove an address in the support chat are separate: none can stand in for
-// another.
+// at most five tries a minute. Sign-in codes, reset codes, the codes that
+// prove an address in the support chat and staff sign-in codes are separate:
+// none can stand in for another.
 //
 // None of these functions opens a transaction: the caller's transaction also
 // holds what the code unlocks, and a wrong guess must be counted even when
@@ -23,7 +23,7 @@
 
 namespace lumora::shop {
 
-enum class CodePurpose { Login, Reset, Chat };
+enum class CodePurpose { Login, Reset, Chat, Admin };
 
 inline constexpr std::size_t kCodeDigits = 6;
 inline constexpr std::int64_t kCodeLifetimeMs = std::int64_t{10} * 60 * 1000;
@@ -51,13 +51,20 @@ CodeCheck check_code(store::Database& db, std::string_view email, CodePurpose pu
                      std::string_view code, std::int64_t now);
 
 // Password guesses per address: this many failures within the window lock
-// the address out until the oldest of them leaves it.
+// the address out until the oldest of them leaves it. Customer and staff
+// accounts are counted apart, so that one address used for both is not
+// locked out of one by guesses at the other.
 inline constexpr int kMaxPasswordFailures = 5;
 inline constexpr std::int64_t kPasswordFailureWindowMs = std::int64_t{5} * 60 * 1000;
 
+enum class LockoutScope { Customer, Admin };
+
 // How long until the address may try a password again; 0 when it may now.
-std::int64_t password_lockout_ms(store::Database& db, std::string_view email, std::int64_t now);
-void record_password_failure(store::Database& db, std::string_view email, std::int64_t now);
-void clear_password_failures(store::Database& db, std::string_view email);
+std::int64_t password_lockout_ms(store::Database& db, std::string_view email, std::int64_t now,
+                                 LockoutScope scope = LockoutScope::Customer);
+void record_password_failure(store::Database& db, std::string_view email, std::int64_t now,
+                             LockoutScope scope = LockoutScope::Customer);
+void clear_password_failures(store::Database& db, std::string_view email,
+                             LockoutScope scope = LockoutScope::Customer);
 
 }  // namespace lumora::shop

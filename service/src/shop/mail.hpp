@@ -1,4 +1,5 @@
-// Outgoing mail: sign-in, reset and chat codes, and order deliveries.
+// Outgoing mail: sign-in, reset, chat and staff sign-in codes, and order
+// deliveries.
 //
 // Every mail is first written to the outbox table, in the same transaction
 // as the change it reports, so a delivered order always has its mail and a
@@ -20,7 +21,8 @@ struct Mail {
     std::string to;
     std::string subject;
     std::string body;  // plain text
-    std::string kind;  // "login_code", "reset_code", "chat_code", "delivery"
+    // "login_code", "reset_code", "chat_code", "admin_code", "delivery"
+    std::string kind;
 };
 
 struct OutboxMail {

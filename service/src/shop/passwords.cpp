@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "rpc/input_reader.hpp"
+#include "shop/orders_random.hpp"
 #include "util/text.hpp"
 
 namespace lumora::shop {
@@ -31,6 +32,8 @@ constexpr std::uint64_t kMaxN = std::uint64_t{1} << 20U;
 constexpr std::uint64_t kMaxR = 32;
 constexpr std::uint64_t kMaxP = 16;
 constexpr std::uint64_t kMaxMemoryBytes = std::uint64_t{1} << 30U;
+// No 0/O, 1/I/l, 2/Z, 5/S, 6/b, 8/B.
+constexpr std::string_view kReadableAlphabet = "abcdefghjkmnpqrstuvwxyzACDEFGHJKLMNPQRTUVWXY3479";
 
 std::vector<unsigned char> derive(std::string_view password, const std::vector<unsigned char>& salt,
                                   const ScryptCost& cost, std::size_t key_bytes) {
@@ -105,6 +108,8 @@ std::string hash_password(std::string_view password) {
     }
     return format_stored(kCost, salt, derive(password, salt, kCost, kKeyBytes));
 }
+
+std::string generate_password(std::size_t length) { return random_text(kReadableAlphabet, length); }
 
 bool verify_password(std::string_view password, std::string_view stored) {
     const std::optional<Stored> parsed = parse_stored(stored);

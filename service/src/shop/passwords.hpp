@@ -26,6 +26,11 @@ std::optional<PasswordRuleProblem> check_password_rules(std::string_view passwor
 // cannot make random bytes or run scrypt.
 std::string hash_password(std::string_view password);
 
+// A password made up by the service (for an account it creates), shown to
+// a person once: `length` letters and digits nobody misreads when copying
+// from a terminal. Throws std::runtime_error when no random bytes can be had.
+std::string generate_password(std::size_t length);
+
 // Whether the password matches the stored text, comparing in constant time.
 // Malformed stored text (or parameters far beyond what this service writes)
 // never matches.

@@ -24,37 +24,43 @@ std::string rounded_up(std::int64_t ms, std::int64_t unit) {
     return std::to_string(std::max<std::int64_t>(1, (ms + unit - 1) / unit));
 }
 
-[[noreturn]] void refuse(const SignInRefusal& refusal) {
+}  // namespace
+
+rpc::Error sign_in_error(const SignInRefusal& refusal) {
     switch (refusal.problem) {
         case SignInProblem::CodeSentRecently:
-            throw rpc::Error(
+            return rpc::Error(
                 "TOO_MANY_REQUESTS",
                 "验证码发送过于频繁，请 " + rounded_up(refusal.wait_ms, kSecondMs) + " 秒后再试");
         case SignInProblem::CodeWrong:
-            throw rpc::Error("BAD_REQUEST", "验证码错误，请重新输入");
+            return rpc::Error("BAD_REQUEST", "验证码错误，请重新输入");
         case SignInProblem::CodeExhausted:
-            throw rpc::Error("TOO_MANY_REQUESTS", "验证码错误次数过多，请重新获取验证码");
+            return rpc::Error("TOO_MANY_REQUESTS", "验证码错误次数过多，请重新获取验证码");
         case SignInProblem::CodeMissing:
-            throw rpc::Error("BAD_REQUEST", "验证码已失效，请重新获取");
+            return rpc::Error("BAD_REQUEST", "验证码已失效，请重新获取");
         case SignInProblem::BadCredentials:
-            throw rpc::Error("UNAUTHORIZED", "邮箱或密码错误");
+            return rpc::Error("UNAUTHORIZED", "邮箱或密码错误");
         case SignInProblem::TooManyAttempts:
-            throw rpc::Error(
+            return rpc::Error(
                 "TOO_MANY_REQUESTS",
                 "密码尝试次数过多，请 " + rounded_up(refusal.wait_ms, kMinuteMs) + " 分钟后再试");
         case SignInProblem::PasswordTooShort:
-            throw rpc::Error("BAD_REQUEST",
-                             "密码至少需要 " + std::to_string(kMinPasswordChars) + " 位");
+            return rpc::Error("BAD_REQUEST",
+                              "密码至少需要 " + std::to_string(kMinPasswordChars) + " 位");
         case SignInProblem::PasswordTooLong:
-            throw rpc::Error("BAD_REQUEST", "密码过长，请控制在 " +
-                                                std::to_string(kMaxPasswordBytes) + " 个字符以内");
+            return rpc::Error("BAD_REQUEST", "密码过长，请控制在 " +
+                                                 std::to_string(kMaxPasswordBytes) + " 个字符以内");
         case SignInProblem::CurrentPasswordNeeded:
-            throw rpc::Error("BAD_REQUEST", "请输入当前密码");
+            return rpc::Error("BAD_REQUEST", "请输入当前密码");
         case SignInProblem::CurrentPasswordWrong:
-            throw rpc::Error("BAD_REQUEST", "当前密码不正确");
+            return rpc::Error("BAD_REQUEST", "当前密码不正确");
     }
     throw std::logic_error("unhandled sign-in refusal");
 }
+
+namespace {
+
+[[noreturn]] void refuse(const SignInRefusal& refusal) { throw sign_in_error(refusal); }
 
 wire::Value signed_in(const std::variant<SignedIn, SignInRefusal>& result) {
     if (const auto* refusal = std::get_if<SignInRefusal>(&result)) {

@@ -9,10 +9,16 @@
 
 #include <memory>
 
+#include "rpc/error.hpp"
 #include "rpc/router.hpp"
 #include "shop/orders_runtime.hpp"
+#include "shop/sign_in.hpp"
 
 namespace lumora::shop {
+
+// What the page is told about a refused sign-in: the code (and with it the
+// HTTP status) and the message shown to the person.
+rpc::Error sign_in_error(const SignInRefusal& refusal);
 
 // The runtime gives the clock.
 void register_sign_in_procedures(rpc::Router& router,

@@ -79,6 +79,32 @@ int release_stock(store::Database& db, std::int64_t order_ref) {
     return db.changes();
 }
 
+std::optional<std::vector<std::string>> take_stock(store::Database& db, const PoolRef& pool,
+                                                   std::int64_t count, std::int64_t order_ref) {
+    if (count < 1 || available_stock(db, pool) < count) {
+        return std::nullopt;
+    }
+    store::Statement pick = db.prepare(
+        "SELECT id, secret FROM stock_items"
+        " WHERE product_id = ?1 AND variant_id IS ?2 AND state = 'available'"
+        " ORDER BY id LIMIT ?3");
+    bind_pool(pick, pool);
+    pick.bind_int(3, count);
+    std::vector<std::int64_t> ids;
+    std::vector<std::string> lines;
+    while (pick.step()) {
+        ids.push_back(pick.column_int(0));
+        lines.push_back(pick.column_text(1));
+    }
+    store::Statement hand_over =
+        db.prepare("UPDATE stock_items SET state = 'delivered', order_ref = ?2 WHERE id = ?1");
+    for (const std::int64_t id : ids) {
+        hand_over.bind_int(1, id).bind_int(2, order_ref).run();
+        hand_over.reset();
+    }
+    return lines;
+}
+
 std::vector<std::string> deliver_reserved(store::Database& db, std::int64_t order_ref) {
     store::Statement query = db.prepare(
         "SELECT secret FROM stock_items WHERE order_ref = ?1 AND state = 'reserved' ORDER BY id");

@@ -42,6 +42,13 @@ std::int64_t reserved_stock(store::Database& db, std::int64_t order_ref);
 // Returns the order's reserved lines to the pool and answers how many.
 int release_stock(store::Database& db, std::int64_t order_ref);
 
+// Hands `count` available lines, oldest first, straight to the order row
+// `order_ref` as delivered and answers their text: a delivery outside the
+// order's own reservation (a staff reissue). Nothing is taken, and nothing
+// answered, when fewer are available.
+std::optional<std::vector<std::string>> take_stock(store::Database& db, const PoolRef& pool,
+                                                   std::int64_t count, std::int64_t order_ref);
+
 // Marks the order's reserved lines delivered and answers their text, oldest
 // first.
 std::vector<std::string> deliver_reserved(store::Database& db, std::int64_t order_ref);

@@ -3,6 +3,8 @@
 #include <array>
 
 #include "shop/accounts_schema.hpp"
+#include "shop/admin_schema.hpp"
+#include "shop/after_sales_schema.hpp"
 #include "shop/catalogue_schema.hpp"
 #include "shop/orders_schema.hpp"
 #include "shop/purchases_schema.hpp"
@@ -54,6 +56,8 @@ constexpr std::array kMigrations{
     Migration{5, "sign-in codes, balance, recharges and mail", shop::kAccountsSchemaSql},
     Migration{6, "balance purchases, partner orders and idempotency", shop::kPurchasesSchemaSql},
     Migration{7, "customer-service chat, uploads and chat codes", shop::kSupportSchemaSql},
+    Migration{8, "staff accounts, sessions and sign-in hand-offs", shop::kAdminSchemaSql},
+    Migration{9, "reissues, supplier purchases and cost snapshots", shop::kAfterSalesSchemaSql},
 };
 
 }  // namespace

@@ -37,6 +37,17 @@ inline std::string_view trimmed(std::string_view text) {
     return text;
 }
 
+// The token of an "Authorization: Bearer <token>" value (scheme in any
+// case); nothing for another scheme or an empty token.
+inline std::optional<std::string_view> bearer_token(std::string_view authorization) {
+    constexpr std::string_view kScheme = "Bearer ";
+    if (authorization.size() <= kScheme.size() ||
+        !equals_ignoring_case(authorization.substr(0, kScheme.size()), kScheme)) {
+        return std::nullopt;
+    }
+    return authorization.substr(kScheme.size());
+}
+
 // A whole unsigned decimal number and nothing else (no sign, no spaces);
 // nothing when it does not fit Number.
 template <typename Number>

@@ -37,3 +37,12 @@ export function DesktopChromeSlotsProvider({
 export function useDesktopChromeSlots(): DesktopChromeSlots {
   return useContext(SlotsContext);
 }
+
+const CollapsedContext = createContext(false);
+
+/** Tells the pieces handed in as slots whether the sidebar around them is collapsed. */
+export const SidebarCollapsedProvider = CollapsedContext.Provider;
+
+export function useSidebarCollapsed(): boolean {
+  return useContext(CollapsedContext);
+}

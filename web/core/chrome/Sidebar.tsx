@@ -3,7 +3,7 @@ import type { ReactNode } from 'react';
 import { useLocale, useTexts } from '../i18n/LocaleProvider';
 import { LocaleLink } from '../nav';
 import { CustomerAccountMenu } from './CustomerAccountMenu';
-import { useDesktopChromeSlots } from './DesktopChromeSlots';
+import { SidebarCollapsedProvider, useDesktopChromeSlots } from './DesktopChromeSlots';
 import { Hint } from './Hint';
 import { LanguageMenu } from './LanguageMenu';
 import {
@@ -134,25 +134,28 @@ export function Sidebar({
   width: number;
 }) {
   const { adminNav, adminMenu } = useDesktopChromeSlots();
+  // The pieces handed in as slots learn from here whether the sidebar is collapsed.
   return (
-    <SidebarColumn
-      collapsed={collapsed}
-      width={width}
-      navigation={
-        isConsolePath(path) ? adminNav : <StorefrontNav path={path} collapsed={collapsed} />
-      }
-      footer={
-        <>
-          {!collapsed && (
-            <div className="flex items-center gap-1">
-              <LanguageMenu />
-              <ThemeButton />
-            </div>
-          )}
-          <UpdateEntry collapsed={collapsed} />
-          {isAdminMenuPath(path) ? adminMenu : <CustomerAccountMenu collapsed={collapsed} />}
-        </>
-      }
-    />
+    <SidebarCollapsedProvider value={collapsed}>
+      <SidebarColumn
+        collapsed={collapsed}
+        width={width}
+        navigation={
+          isConsolePath(path) ? adminNav : <StorefrontNav path={path} collapsed={collapsed} />
+        }
+        footer={
+          <>
+            {!collapsed && (
+              <div className="flex items-center gap-1">
+                <LanguageMenu />
+                <ThemeButton />
+              </div>
+            )}
+            <UpdateEntry collapsed={collapsed} />
+            {isAdminMenuPath(path) ? adminMenu : <CustomerAccountMenu collapsed={collapsed} />}
+          </>
+        }
+      />
+    </SidebarCollapsedProvider>
   );
 }

@@ -3,6 +3,7 @@ export { DesktopChrome, SIDEBAR_WIDTH_VAR } from './DesktopChrome';
 export {
   DesktopChromeSlotsProvider,
   useDesktopChromeSlots,
+  useSidebarCollapsed,
   type DesktopChromeSlots,
   type SignInDialogSlotProps,
 } from './DesktopChromeSlots';

@@ -79,11 +79,12 @@ describe('route table', () => {
     const { container } = render(<App />);
     const loading = await screen.findByText('加载中…');
     expect(loading.style.padding).toBe('24px');
-    expect(document.querySelector('[data-screen="console"]')).toBeNull();
+    expect(document.querySelector('[data-screen="admin-login"]')).toBeNull();
 
     consoleGate.release();
-    const consoleScreen = await screenElement('console');
-    expect(consoleScreen.textContent).toContain('管理后台');
+    // Nobody is signed in to the console: it opens on its sign-in.
+    const consoleScreen = await screenElement('admin-login');
+    expect(consoleScreen.textContent).toContain('万特利 · 后台');
     expect(screen.queryByText('加载中…')).toBeNull();
     expect(container.querySelector('main.site-main')).toBeNull();
     // Neither the layout's runtime-configuration request nor presence runs in the console.

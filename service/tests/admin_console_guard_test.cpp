@@ -1,0 +1,110 @@
+// Every console procedure and staff path refuses a caller without a live
+// staff session, before it reads what was sent.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <tuple>
+
+#include "admin_orders_fixture.hpp"
+
+namespace lumora::testing {
+namespace {
+
+using nlohmann::json;
+
+// Every console call, with what a signed-out console may send.
+enum class Held { Live, None, Garbage, Expired, Revoked };
+
+struct Target {
+    const char* name;
+    const char* path;  // a procedure, or a plain path when it starts with "/"
+};
+
+constexpr Target kTargets[] = {
+    {"SalesDashboard", "orders.salesDashboard"},
+    {"SalesByDay", "orders.salesByDay"},
+    {"OnlinePresence", "orders.onlinePresence"},
+    {"AdminOrderList", "orders.adminOrderList"},
+    {"ReconcileList", "reconcile.list"},
+    {"ReconcileDetail", "reconcile.detail"},
+    {"Reissue", "/api/admin/reissue"},
+    {"ResendKami", "/api/admin/resend-kami"},
+    {"Logout", "/api/admin/logout"},
+};
+
+void PrintTo(const Target& t, std::ostream* os) { *os << t.name; }
+void PrintTo(Held h, std::ostream* os) { *os << static_cast<int>(h); }
+
+class AdminConsoleGuard : public AdminOrdersTest,
+                          public ::testing::WithParamInterface<std::tuple<Target, Held>> {
+protected:
+    // The token the case holds, if any, with the clock where the case needs it.
+    std::optional<std::string> held(Held h) {
+        switch (h) {
+            case Held::Live:
+                return token_;
+            case Held::None:
+                return std::nullopt;
+            case Held::Garbage:
+                return std::string(64, 'f');
+            case Held::Expired:
+                shop_.set_now(shop_.now() + shop::kAdminSessionLifetimeMs);
+                return token_;
+            case Held::Revoked:
+                db([&](store::Database& d) { shop::revoke_admin_session(d, token_); });
+                return token_;
+        }
+        return std::nullopt;
+    }
+};
+
+// Input the call would refuse: the guard must answer before it is read.
+TEST_P(AdminConsoleGuard, OnlyALiveStaffSessionGetsPastTheGuard) {
+    const auto& [target, h] = GetParam();
+    const std::optional<std::string> token = held(h);
+    const std::string path = target.path;
+    if (path.starts_with("/")) {
+        const Reply reply = post(path, json::array(), std::nullopt, token);
+        if (h == Held::Live) {
+            EXPECT_NE(reply.status, 401);
+        } else {
+            EXPECT_EQ(reply.status, 401);
+            EXPECT_EQ(reply.body, json({{"error", "未登录或登录已过期"}}));
+        }
+        return;
+    }
+    rpc::Context ctx;
+    ctx.store = &shop_.store();
+    if (token) {
+        ctx.headers.emplace_back("authorization", "Bearer " + *token);
+    }
+    std::string code;
+    try {
+        shop_.router().find(path)->handler(ctx, wire::Value("not an object"));
+    } catch (const rpc::Error& e) {
+        code = std::string(rpc::info(e.code()).name);
+    }
+    if (h == Held::Live) {
+        EXPECT_NE(code, "UNAUTHORIZED");
+    } else {
+        EXPECT_EQ(code, "UNAUTHORIZED");
+    }
+}
+
+std::string guard_case_name(const ::testing::TestParamInfo<std::tuple<Target, Held>>& info) {
+    static constexpr std::array<const char*, 5> kHeld{"Live", "None", "Garbage", "Expired",
+                                                      "Revoked"};
+    return std::string(std::get<0>(info.param).name) +
+           kHeld.at(static_cast<std::size_t>(std::get<1>(info.param)));
+}
+
+INSTANTIATE_TEST_SUITE_P(AdminCases, AdminConsoleGuard,
+                         ::testing::Combine(::testing::ValuesIn(kTargets),
+                                            ::testing::Values(Held::Live, Held::None, Held::Garbage,
+                                                              Held::Expired, Held::Revoked)),
+                         guard_case_name);
+
+}  // namespace
+}  // namespace lumora::testing
