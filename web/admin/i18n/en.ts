@@ -1,4 +1,7 @@
 import type zh from './zh';
+import { salesTexts } from '../sales/texts';
+import { ordersTexts } from '../orders/texts';
+import { reconcileTexts } from '../reconcile/texts';
 
 /** The console's texts in English, for every page language but Chinese. */
 const en: typeof zh = {
@@ -46,6 +49,9 @@ const en: typeof zh = {
     tabAccount: 'Profile',
     figures: "Today's figures",
   },
+  ...salesTexts.en,
+  ...ordersTexts.en,
+  ...reconcileTexts.en,
 };
 
 export default en;

@@ -1,4 +1,7 @@
 import type { MessageTree } from '../../core/i18n/types';
+import { salesTexts } from '../sales/texts';
+import { ordersTexts } from '../orders/texts';
+import { reconcileTexts } from '../reconcile/texts';
 
 /** The console's texts in Chinese. */
 const zh = {
@@ -46,6 +49,9 @@ const zh = {
     tabAccount: '我的',
     figures: '今日概况',
   },
+  ...salesTexts.zh,
+  ...ordersTexts.zh,
+  ...reconcileTexts.zh,
 } satisfies MessageTree;
 
 export default zh;

@@ -1,4 +1,4 @@
-import { Suspense, type ComponentType, type LazyExoticComponent } from 'react';
+import { lazy, Suspense, type ComponentType, type LazyExoticComponent } from 'react';
 import { useAdminTexts } from '../i18n/AdminMessages';
 import { isPanelId, panelLabel, type PanelId } from '../routes/panels';
 import { PanelPlaceholder } from './PanelPlaceholder';
@@ -11,7 +11,11 @@ type PanelScreen = LazyExoticComponent<ComponentType>;
  * `sales: lazy(() => import('../sales/SalesScreen')),` (a default export without props).
  * A panel without an entry shows the placeholder.
  */
-export const PANEL_SCREENS: Partial<Record<PanelId, PanelScreen>> = {};
+export const PANEL_SCREENS: Partial<Record<PanelId, PanelScreen>> = {
+  sales: lazy(() => import('../sales/SalesScreen')),
+  aftersales: lazy(() => import('../orders/OrdersScreen')),
+  reconcile: lazy(() => import('../reconcile/ReconcileScreen')),
+};
 
 function PanelLoading() {
   return <div aria-busy="true" className="min-h-40" />;

@@ -67,9 +67,9 @@ describe('console sign-in', () => {
     await tab.getByText('「商品管理」').waitFor();
     await tab
       .getByRole('navigation', { name: '管理菜单' })
-      .getByRole('button', { name: /销售数据/ })
+      .getByRole('button', { name: /全局设置/ })
       .click();
-    await tab.getByText('「销售数据」').waitFor();
+    await tab.getByText('「全局设置」').waitFor();
 
     await tab.getByRole('button', { name: '登出' }).click();
     await tab.getByRole('button', { name: '用飞书登录' }).waitFor();
@@ -139,7 +139,7 @@ describe('console sign-in', () => {
     assert.equal(await figures.count(), 4);
     await tab.getByRole('button', { name: '直购对账' }).click();
     await tab.getByRole('heading', { name: '直购对账', exact: true }).waitFor();
-    await tab.getByText('「直购对账」').waitFor();
+    await tab.getByRole('heading', { name: '直连订单对账' }).waitFor();
     await tab.getByRole('button', { name: '返回' }).click();
     await tab.getByRole('button', { name: '我的' }).click();
     await tab.getByText(email).waitFor();

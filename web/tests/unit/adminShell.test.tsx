@@ -37,8 +37,8 @@ describe('entering the console', () => {
     expect(screen.getByText('「商品管理」')).toBeTruthy();
     expect(screen.getByText('面板迁移中…')).toBeTruthy();
     expect(screen.getByText('a@shop.example')).toBeTruthy();
-    fireEvent.click(within(nav).getByRole('button', { name: /销售数据/ }));
-    expect(screen.getByText('「销售数据」')).toBeTruthy();
+    fireEvent.click(within(nav).getByRole('button', { name: /全局设置/ }));
+    expect(screen.getByText('「全局设置」')).toBeTruthy();
 
     fireEvent.click(screen.getByRole('button', { name: '登出' }));
     expect(await screen.findByRole('button', { name: '用飞书登录' })).toBeTruthy();
