@@ -94,6 +94,29 @@ function bundleSizes() {
   const cap = budgets.firstLoadCap;
   row('bundle (Brotli)', 'first load against its cap', `${first.toFixed(1)} KiB`, `≤ ${cap} KiB`,
     first <= cap ? 'ok' : 'MISSED');
+  // What opening the console fetches up front: its entry chunk and style sheet with every chunk
+  // they import statically, except the main script the storefront has loaded already. Panels
+  // come with their own screens and are not counted.
+  const assets = path.join(dir, 'assets');
+  const entry = fs.readdirSync(assets).find((name) => /^AdminEntry-.*\.js$/.test(name));
+  if (entry) {
+    const seen = new Set();
+    const visit = (name) => {
+      if (seen.has(name) || /^index-/.test(name)) return;
+      seen.add(name);
+      const text = fs.readFileSync(path.join(assets, name), 'utf8');
+      for (const [, dep] of text.matchAll(/from"\.\/([^"]+\.js)"/g)) visit(dep);
+    };
+    visit(entry);
+    for (const name of fs.readdirSync(assets)) if (/^AdminEntry-.*\.css$/.test(name)) seen.add(name);
+    const total = [...seen].reduce((sum, name) => sum + zlib.brotliCompressSync(
+      fs.readFileSync(path.join(assets, name)),
+      { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11 } },
+    ).length, 0) / 1024;
+    const goal = budgets.consoleUpFront;
+    row('bundle (Brotli)', `console up front: entry, style sheet and ${seen.size - 2} shared chunks`,
+      `${total.toFixed(1)} KiB`, `≤ ${goal} KiB`, total <= goal ? 'ok' : 'MISSED');
+  }
   // The boot document now carries the prepared frames (every language and title bar); with it
   // counted, the cap grows by what the boot document weighed when the cap was set (0.8 KiB).
   const boot = files.find((file) => path.relative(dir, file) === 'index.html');

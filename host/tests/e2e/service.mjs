@@ -10,7 +10,10 @@ const SERVICE = process.env.LUMORA_SERVICE;
 const RPC_URL = process.env.LUMORA_RPC_URL;
 const SEAL_KEY = process.env.LUMORA_SEAL_KEY;
 
-/** Starts the service with `args` added; resolves once it listens, with its base and `stop`. */
+/**
+ * Starts the service with `args` added; resolves once it listens, with its base, `stop` and
+ * `output()` (everything it has printed so far).
+ */
 export async function startBuiltService(args = []) {
   assert.ok(SERVICE && fs.existsSync(SERVICE), 'LUMORA_SERVICE must name the built service');
   assert.ok(RPC_URL && SEAL_KEY, 'the page build settings LUMORA_RPC_URL and LUMORA_SEAL_KEY');
@@ -57,5 +60,5 @@ export async function startBuiltService(args = []) {
     stop();
     throw err;
   }
-  return { base: rpc.origin, stop };
+  return { base: rpc.origin, stop, output: () => log };
 }

@@ -109,6 +109,15 @@ export class Driver {
     return this.request('POST', this.s(`/element/${id}/click`), {});
   }
 
+  // Presses the keys together, in order, and lets them go in reverse (WebDriver key values).
+  pressKeys(keys) {
+    const down = keys.map((value) => ({ type: 'keyDown', value }));
+    const up = [...keys].reverse().map((value) => ({ type: 'keyUp', value }));
+    return this.request('POST', this.s('/actions'), {
+      actions: [{ type: 'key', id: 'keyboard', actions: [...down, ...up] }],
+    });
+  }
+
   windowRect() {
     return this.request('GET', this.s('/window/rect'));
   }
