@@ -1,9 +1,15 @@
 import { useEffect, useState, type RefObject } from 'react';
 import { readStorage, writeStorage } from '../../core/storage';
-import { REMEASURE_AFTER_MS, pageSizeFor } from './paging';
+import { REMEASURE_AFTER_MS, columnsForWidth, pageSizeFor } from './paging';
 
 const GRID_TOP_KEY = 'lumora:home:grid-top';
 const NO_PAGING: PageSize = { size: 0, measured: true };
+
+function estimatedPageSize(): number {
+  const top = Number(readStorage(GRID_TOP_KEY));
+  if (top > 0) return pageSizeFor(window.innerWidth, window.innerHeight, top);
+  return columnsForWidth(window.innerWidth);
+}
 
 export interface PageSize {
   /** Cards per page; 0 (no paging) when paging is off. */
@@ -18,18 +24,12 @@ export interface PageSize {
  * is released when the screen goes away.
  */
 export function usePageSize(gridRef: RefObject<HTMLElement | null>, enabled: boolean): PageSize {
-  // Until the grid has been measured, the page size it had last time (where its top edge was
-  // then), or as many cards as the whole window could hold: the first render draws about one
-  // screen, never the whole catalogue, and the measurement only corrects it.
+  // Until the grid has been measured: the page size it had last time (from where its top edge
+  // was then), or one row. The first render draws at most about a screen, never the whole
+  // catalogue; a first-time row more arrives on the next frame, while the cards are still
+  // fading in one after another.
   const [pageSize, setPageSize] = useState<PageSize>(() => ({
-    size:
-      typeof window === 'undefined'
-        ? 0
-        : pageSizeFor(
-            window.innerWidth,
-            window.innerHeight,
-            Number(readStorage(GRID_TOP_KEY)) || 0,
-          ),
+    size: typeof window === 'undefined' ? 0 : estimatedPageSize(),
     measured: false,
   }));
 

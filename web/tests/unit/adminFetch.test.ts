@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { serviceUrl } from '../../core/rpc/serviceUrl';
 import { adminFetch, ForeignAddressError } from '../../admin/rpc/adminFetch';
 import { stubFetch } from './helpers';
 
@@ -31,7 +32,7 @@ describe('adminFetch', () => {
     });
     expect(response.status).toBe(202);
     const [url, init] = fetchMock.mock.calls[0]!;
-    expect(url).toBe('/api/admin/reconcile/export?from=2026-01-01');
+    expect(url).toBe(serviceUrl('/api/admin/reconcile/export?from=2026-01-01'));
     expect(init?.method).toBe('POST');
     expect(init?.body).toBe('a,b');
     const headers = new Headers(init?.headers);

@@ -1,5 +1,6 @@
 import { act, fireEvent, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
+import { serviceUrl } from '../../core/rpc/serviceUrl';
 import { LoginScreen } from '../../admin/login/LoginScreen';
 import { renderAdmin } from './adminHarness';
 import { stubFetch } from './helpers';
@@ -44,7 +45,7 @@ describe('login screen: signing in', () => {
     fill();
     fireEvent.submit(button('登录').closest('form')!);
     await settle();
-    expect(String(fetchMock.mock.calls[0]![0])).toBe('/api/admin/login');
+    expect(String(fetchMock.mock.calls[0]![0])).toBe(serviceUrl('/api/admin/login'));
     expect(bodyOf(fetchMock)).toEqual(sent);
     expect(new Headers(fetchMock.mock.calls[0]![1]?.headers).has('authorization')).toBe(false);
     expect(view.session()).toBe('in|tok-1|ops@shop.example');
@@ -143,14 +144,16 @@ describe('login screen: Lark hand-off', () => {
     const state = decodeURIComponent(String(url).split('callbackUrl=')[1]!).split('state=')[1];
     expect(state).toMatch(/^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/);
     expect(String(url)).toBe(
-      `/api/auth/lark/login?callbackUrl=${encodeURIComponent(`/api/admin/lark-handoff?state=${state}`)}`,
+      serviceUrl(
+        `/api/auth/lark/login?callbackUrl=${encodeURIComponent(`/api/admin/lark-handoff?state=${state}`)}`,
+      ),
     );
     expect([target, features]).toEqual(['_blank', 'noopener']);
     expect(screen.getByText(/等待飞书授权中/)).toBeTruthy();
     await wait(1999);
     expect(fetchMock).not.toHaveBeenCalled();
     await wait(1);
-    expect(String(fetchMock.mock.calls[0]![0])).toBe('/api/admin/lark-token');
+    expect(String(fetchMock.mock.calls[0]![0])).toBe(serviceUrl('/api/admin/lark-token'));
     expect(JSON.parse(String(fetchMock.mock.calls[0]![1]?.body))).toEqual({ state });
   });
 

@@ -1,5 +1,6 @@
 import { act, fireEvent, screen, waitFor } from '@testing-library/react';
 import { describe, expect, it } from 'vitest';
+import { serviceUrl } from '../../core/rpc/serviceUrl';
 import { createAdminRpcClient } from '../../admin/rpc/adminClient';
 import { adminFetch } from '../../admin/rpc/adminFetch';
 import { useAdminSession } from '../../admin/session/AdminSessionProvider';
@@ -55,7 +56,7 @@ describe('admin session', () => {
     expect(view.queryClient.getQueryCache().getAll()).toHaveLength(0);
     expect(fetchMock).toHaveBeenCalledTimes(1);
     const [url, init] = fetchMock.mock.calls[0]!;
-    expect(String(url)).toBe('/api/admin/logout');
+    expect(String(url)).toBe(serviceUrl('/api/admin/logout'));
     expect(init?.method).toBe('POST');
     expect(new Headers(init?.headers).get('authorization')).toBe('Bearer tok-old');
   });
