@@ -22,15 +22,12 @@ describe('the page frame', () => {
   it('shows the desktop chrome only inside the desktop client', async () => {
     const desktop = await desktopContext();
     const tab = await open(desktop);
-    assert.ok(await tab.locator('[data-window-drag-region]').first().isVisible());
+    await tab.locator('[data-window-drag-region]').first().waitFor();
     for (const entry of ['首页', '订单', '充值', '客服']) {
-      assert.ok(
-        await tab
-          .getByRole('navigation', { name: '主导航' })
-          .getByText(entry, { exact: true })
-          .isVisible(),
-        entry,
-      );
+      await tab
+        .getByRole('navigation', { name: '主导航' })
+        .getByText(entry, { exact: true })
+        .waitFor();
     }
     assert.equal(await sidebarWidth(tab), '180px');
     await tab.getByRole('button', { name: '折叠菜单' }).click();
@@ -73,7 +70,7 @@ describe('the page frame', () => {
       await tab.evaluate(() => document.documentElement.classList.contains('dark')),
       true,
     );
-    assert.ok(await tab.getByText('Vantry').first().isVisible());
+    await tab.getByText('Vantry').first().waitFor();
     await context.close();
   });
 
@@ -89,7 +86,8 @@ describe('the page frame', () => {
     const context = await desktopContext();
     const first = await open(context);
     const second = await open(context);
-    assert.ok(await second.getByRole('button', { name: '登录' }).first().isVisible());
+    // Signed out until the other window stores its token.
+    await second.getByRole('button', { name: '登录' }).first().waitFor();
     await first.evaluate(
       (token) => localStorage.setItem('lumora:customer:token', token),
       sessionToken,

@@ -75,7 +75,7 @@ describe('self-update and downloads', () => {
     const invokes = await tab.evaluate(() => window.__invokes);
     assert.deepEqual(invokes, [{ cmd: 'install_update', args: { url: INSTALLER } }]);
     // The download strip along the top edge follows the host's progress.
-    assert.ok(await tab.getByRole('progressbar', { name: '正在下载更新' }).isVisible());
+    await tab.getByRole('progressbar', { name: '正在下载更新' }).waitFor();
     await context.close();
   });
 
