@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "shop/catalogue_admin_schema.hpp"
 #include "shop/demo_catalogue_stock.hpp"
 #include "shop/mail.hpp"
 #include "shop/orders.hpp"
@@ -252,7 +253,14 @@ int seed_demo_catalogue(store::Store& store, std::string_view catalogue_json, st
             if (count.column_int(0) > 0) {
                 return 0;
             }
+            count.reset();  // an open read would keep the backfill from dropping its table
             const int n = insert_catalogue(db, catalogue, now);
+            db.execute_script(kBackfillLogicalVariantsSql);
+            // Demo supply: items from both suppliers, bought at 60% of their price.
+            db.execute_script(
+                "UPDATE product_variants SET supplier_id = CASE WHEN id % 3 = 0 THEN 2 ELSE 1 END,"
+                " cost_cents = sell_cents * 6 / 10 WHERE supplier_id IS NULL;"
+                "UPDATE partner_products SET supplier_id = 1 WHERE supplier_id IS NULL");
             tx.commit();
             return n;
         });

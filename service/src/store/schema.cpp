@@ -5,6 +5,7 @@
 #include "shop/accounts_schema.hpp"
 #include "shop/admin_schema.hpp"
 #include "shop/after_sales_schema.hpp"
+#include "shop/catalogue_admin_schema.hpp"
 #include "shop/catalogue_schema.hpp"
 #include "shop/orders_schema.hpp"
 #include "shop/purchases_schema.hpp"
@@ -58,6 +59,9 @@ constexpr std::array kMigrations{
     Migration{7, "customer-service chat, uploads and chat codes", shop::kSupportSchemaSql},
     Migration{8, "staff accounts, sessions and sign-in hand-offs", shop::kAdminSchemaSql},
     Migration{9, "reissues, supplier purchases and cost snapshots", shop::kAfterSalesSchemaSql},
+    Migration{10, "catalogue administration: suppliers, rules, logical variants, bindings",
+              shop::kCatalogueAdminSchemaSql},
+    Migration{11, "a logical variant for every supplier item", shop::kBackfillLogicalVariantsSql},
 };
 
 }  // namespace
