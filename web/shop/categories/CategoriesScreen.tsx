@@ -3,7 +3,7 @@ import { LocaleLink } from '../../core/nav';
 import { categoryPath } from '../../core/nav/pathBuilders';
 import { rpc } from '../../core/rpc/hooks';
 import { CARD_GRID_CLASS } from '../common/cardGrid';
-import { ProductIcon } from '../common/ProductIcon';
+import { ProductIcon } from '../../core/ui/logo/ProductIcon';
 import { CATEGORIES_FRESH_MS, indexLabel } from './categoryRules';
 
 const PLACEHOLDER_TILES = 10;

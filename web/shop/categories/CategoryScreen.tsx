@@ -11,7 +11,7 @@ import { CARD_GRID_CLASS, CARD_STAGGER_MS } from '../common/cardGrid';
 import { pickLocalized } from '../common/localize';
 import { rateOrDefault } from '../common/money';
 import { ProductCard } from '../common/ProductCard';
-import { ProductIcon } from '../common/ProductIcon';
+import { ProductIcon } from '../../core/ui/logo/ProductIcon';
 import { zhOrEn } from '../home/choices';
 import { CategoryFaq } from './CategoryFaq';
 import { categoryProducts, CATEGORIES_FRESH_MS, countInStock, findCategory } from './categoryRules';

@@ -4,7 +4,7 @@ import type { CatalogueItem } from '../../core/rpc/contract/unifiedProducts';
 import { AnimatedNumber } from './AnimatedNumber';
 import { pickTitle } from './localize';
 import { cataloguePriceFormatter } from './money';
-import { ProductIcon, resolveProductIcon } from './ProductIcon';
+import { ProductIcon, resolveProductIcon } from '../../core/ui/logo/ProductIcon';
 
 export interface CardLayout {
   icon: number;

@@ -7,7 +7,7 @@ import {
   formatCataloguePrice,
   rateOrDefault,
 } from '../../shop/common/money';
-import { PRODUCT_ICON_NAMES, resolveProductIcon } from '../../shop/common/productIcons';
+import { PRODUCT_ICON_NAMES, resolveProductIcon } from '../../core/ui/logo/productIcons';
 
 describe('catalogue prices', () => {
   it.each<[number, string, number | null | undefined, string]>([

@@ -3,7 +3,7 @@ import { describe, expect, it, vi } from 'vitest';
 import { AnimatedNumber } from '../../shop/common/AnimatedNumber';
 import { AuroraBackdrop } from '../../shop/common/AuroraBackdrop';
 import { ProductCard } from '../../shop/common/ProductCard';
-import { ProductIcon } from '../../shop/common/ProductIcon';
+import { ProductIcon } from '../../core/ui/logo/ProductIcon';
 import { catalogueItem } from './homeFixtures';
 import { preferReducedMotion, renderShop } from './homeHarness';
 

@@ -2,7 +2,7 @@ import type { ReactNode } from 'react';
 import { useLocale, useTexts } from '../../../core/i18n/LocaleProvider';
 import type { PartnerProduct } from '../../../core/rpc/contract/unifiedProducts';
 import { AuroraBackdrop } from '../../common/AuroraBackdrop';
-import { ProductIcon, resolveProductIcon } from '../../common/ProductIcon';
+import { ProductIcon, resolveProductIcon } from '../../../core/ui/logo/ProductIcon';
 import { pickTitle } from '../../common/localize';
 import { formatPriceRange, PARTNER_TEXT } from './partnerRules';
 

@@ -1,7 +1,7 @@
 import { useTexts } from '../../../core/i18n/LocaleProvider';
 import type { ProductDetail } from '../../../core/rpc/contract/unifiedProducts';
 import { AuroraBackdrop } from '../../common/AuroraBackdrop';
-import { ProductIcon, resolveProductIcon } from '../../common/ProductIcon';
+import { ProductIcon, resolveProductIcon } from '../../../core/ui/logo/ProductIcon';
 
 /** The title a social product goes by: Chinese in zh, else English, else Chinese. */
 export function socialTitle(locale: string, detail: ProductDetail): string {
