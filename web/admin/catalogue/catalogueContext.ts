@@ -51,12 +51,16 @@ export function variantDropTarget(
 
 /**
  * Cross-drop options for a list of logical-variant rows: hand them to `useDragReorder` and the
- * panel's subcategory and category rows become drop targets that open the move dialog.
+ * panel's subcategory and category rows become drop targets that open the move dialog. Nothing
+ * outside the panel.
  */
 export function useVariantCrossDrop(
   variantOf: (draggedId: string) => MovingVariant | null,
-): CrossDropOptions {
-  const { categories, open, setVariantDrag } = useCatalogue();
+): CrossDropOptions | undefined {
+  // Outside the panel (a section shown on its own) there is nothing to drop onto.
+  const catalogue = useContext(CatalogueContext);
+  if (!catalogue) return undefined;
+  const { categories, open, setVariantDrag } = catalogue;
   return {
     prefixes: ['movevar-sub:', 'movevar-cat:'],
     onDragState: (id) => setVariantDrag(id !== null),

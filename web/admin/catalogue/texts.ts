@@ -106,7 +106,7 @@ const zh = {
   adminDelete: '删除',
   adminCreate: '创建',
   dragToReorder: '拖动排序（或按 Alt+↑/↓）',
-  variantDragToMove: '拖动以移动变体',
+  variantDragToMove: '拖动以移到其他子类',
   catPromoteTitle: '升级为独立平台',
   catPromoteDesc: '把「{parent}」下的子分类「{sub}」升级为独立平台，其商品、库存与变体随之移动。',
   catPromoteCodeLabel: '新平台代码',
@@ -268,7 +268,7 @@ const en: Record<keyof typeof zh, string> = {
   adminDelete: 'Delete',
   adminCreate: 'Create',
   dragToReorder: 'Drag to reorder (or Alt+↑/↓)',
-  variantDragToMove: 'Drag to move the variant',
+  variantDragToMove: 'Drag to move to another subcategory',
   catPromoteTitle: 'Promote to standalone platform',
   catPromoteDesc:
     'Promote subcategory "{sub}" of "{parent}" to a platform of its own; its products, stock and variants move with it.',

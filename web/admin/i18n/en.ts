@@ -3,6 +3,7 @@ import { salesTexts } from '../sales/texts';
 import { ordersTexts } from '../orders/texts';
 import { reconcileTexts } from '../reconcile/texts';
 import { catalogueTexts } from '../catalogue/texts';
+import { variantsTexts } from '../catalogue/variants/texts';
 
 /** The console's texts in English, for every page language but Chinese. */
 const en: typeof zh = {
@@ -54,6 +55,7 @@ const en: typeof zh = {
   ...ordersTexts.en,
   ...reconcileTexts.en,
   ...catalogueTexts.en,
+  ...variantsTexts.en,
 };
 
 export default en;

@@ -3,6 +3,7 @@ import { salesTexts } from '../sales/texts';
 import { ordersTexts } from '../orders/texts';
 import { reconcileTexts } from '../reconcile/texts';
 import { catalogueTexts } from '../catalogue/texts';
+import { variantsTexts } from '../catalogue/variants/texts';
 
 /** The console's texts in Chinese. */
 const zh = {
@@ -54,6 +55,7 @@ const zh = {
   ...ordersTexts.zh,
   ...reconcileTexts.zh,
   ...catalogueTexts.zh,
+  ...variantsTexts.zh,
 } satisfies MessageTree;
 
 export default zh;
