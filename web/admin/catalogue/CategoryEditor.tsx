@@ -6,7 +6,7 @@ import { ProductIcon } from '../../core/ui/logo/ProductIcon';
 import { useAdminLanguage, useAdminTexts } from '../i18n/AdminMessages';
 import { primaryButtonClass, secondaryButtonClass } from '../ui/styles';
 import { useCatalogue } from './catalogueContext';
-import { ConfirmDialog, Field, Toggle } from './dialogs/DialogFrame';
+import { ConfirmDialog, Field, Toggle } from '../ui/DialogFrame';
 import { NameFields, type Names } from './NameFields';
 import { OverrideBlock } from './OverrideBlock';
 import { errorText, isUmbrella, nameIn, storedCategory } from './rules';

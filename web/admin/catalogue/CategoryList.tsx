@@ -7,7 +7,7 @@ import { useAdminLanguage, useAdminTexts } from '../i18n/AdminMessages';
 import { secondaryButtonClass } from '../ui/styles';
 import { useDragReorder } from '../ui/useDragReorder';
 import { useCatalogue } from './catalogueContext';
-import { PromptDialog } from './dialogs/DialogFrame';
+import { PromptDialog } from '../ui/DialogFrame';
 import { DragGrip, DropSlot } from './DragBits';
 import { errorText, nameIn, storedCategory } from './rules';
 

@@ -3,7 +3,7 @@ import { rpc, useRpcUtils } from '../../core/rpc/hooks';
 import { toast } from '../../core/toast';
 import { useAdminTexts } from '../i18n/AdminMessages';
 import { primaryButtonClass } from '../ui/styles';
-import { Field, Toggle } from './dialogs/DialogFrame';
+import { Field, Toggle } from '../ui/DialogFrame';
 import { DIRECT_OPS_DEFAULTS, directOpsToSend, minutesOf, type DirectOpsForm } from './rules';
 
 const formOf = (stored: Partial<typeof DIRECT_OPS_DEFAULTS>): DirectOpsForm => {

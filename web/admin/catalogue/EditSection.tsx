@@ -6,7 +6,7 @@ import { toast } from '../../core/toast';
 import { useAdminTexts } from '../i18n/AdminMessages';
 import { primaryButtonClass } from '../ui/styles';
 import { useCatalogue } from './catalogueContext';
-import { Field, Toggle } from './dialogs/DialogFrame';
+import { Field, Toggle } from '../ui/DialogFrame';
 import { NameFields } from './NameFields';
 import { countAtLeastOne, countOrZero, errorText, storedSubcategory } from './rules';
 

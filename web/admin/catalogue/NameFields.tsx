@@ -3,7 +3,7 @@ import { toast } from '../../core/toast';
 import { useAdminTexts } from '../i18n/AdminMessages';
 import { adminFetch } from '../rpc/adminFetch';
 import { secondaryButtonClass } from '../ui/styles';
-import { Field } from './dialogs/DialogFrame';
+import { Field } from '../ui/DialogFrame';
 
 export interface Names {
   zh: string;

@@ -7,7 +7,7 @@ import type { CategoryFocus } from '../routes/AdminRouteProvider';
 import { secondaryButtonClass } from '../ui/styles';
 import { useDragReorder } from '../ui/useDragReorder';
 import { useCatalogue } from './catalogueContext';
-import { PromptDialog } from './dialogs/DialogFrame';
+import { PromptDialog } from '../ui/DialogFrame';
 import { applyOrder, errorText } from './rules';
 import { SubcategoryRow, type RowSection } from './SubcategoryRow';
 

@@ -5,7 +5,7 @@ import { rpc } from '../../core/rpc/hooks';
 import { toast } from '../../core/toast';
 import { useAdminLanguage, useAdminTexts } from '../i18n/AdminMessages';
 import { useCatalogue } from './catalogueContext';
-import { ConfirmDialog } from './dialogs/DialogFrame';
+import { ConfirmDialog } from '../ui/DialogFrame';
 import { DragGrip, DropSlot } from './DragBits';
 import { EditSection } from './EditSection';
 import { OverrideBlock } from './OverrideBlock';

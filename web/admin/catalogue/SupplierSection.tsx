@@ -7,7 +7,7 @@ import { useAdminLanguage, useAdminTexts } from '../i18n/AdminMessages';
 import { inputClass, secondaryButtonClass } from '../ui/styles';
 import { BuyaccsTreePicker } from './BuyaccsTreePicker';
 import { useCatalogue } from './catalogueContext';
-import { ConfirmDialog } from './dialogs/DialogFrame';
+import { ConfirmDialog } from '../ui/DialogFrame';
 import { BUYACCS_ID_ERROR, errorText, nameIn, validBuyaccsId } from './rules';
 
 const BUYACCS_PLACEHOLDER = '大类:子分类(19:1) 或大类(70)';

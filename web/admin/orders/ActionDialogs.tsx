@@ -1,50 +1,11 @@
-import { Dialog } from 'radix-ui';
-import { useId, useState, type ReactNode } from 'react';
+import { useId, useState } from 'react';
 import type { AdminOrderRow } from '../../core/rpc/contract/orders';
 import { toast } from '../../core/toast';
 import { useAdminTexts } from '../i18n/AdminMessages';
-import { inputClass, primaryButtonClass, secondaryButtonClass } from '../ui/styles';
+import { DialogFrame } from '../ui/DialogFrame';
+import { inputClass } from '../ui/styles';
 import { MAX_REISSUE, presetQuantity, reissueQuantity, withReason } from './format';
 import { postStaffAction, useStaffAction } from './staffAction';
-
-interface FrameProps {
-  title: string;
-  confirm: string;
-  running: boolean;
-  onConfirm: () => void;
-  onClose: () => void;
-  children: ReactNode;
-}
-
-// Radix keeps focus inside the dialog, closes it with Escape and hands focus back on close.
-function DialogFrame({ title, confirm, running, onConfirm, onClose, children }: FrameProps) {
-  const t = useAdminTexts();
-  return (
-    <Dialog.Root open onOpenChange={(open) => !open && onClose()}>
-      <Dialog.Portal>
-        <Dialog.Overlay className="fixed inset-0 z-[80] bg-black/50" />
-        <Dialog.Content
-          aria-describedby={undefined}
-          className="fixed top-1/2 left-1/2 z-[80] w-[min(92vw,440px)] -translate-x-1/2 -translate-y-1/2 rounded-xl border border-[var(--border)] bg-[var(--surface)] p-5 text-[var(--foreground)] shadow-xl"
-        >
-          <Dialog.Title className="text-base font-semibold">{title}</Dialog.Title>
-          <div className="mt-3 space-y-3 text-sm">{children}</div>
-          <div className="mt-5 flex justify-end gap-2">
-            <Dialog.Close className={secondaryButtonClass}>{t('aftersalesCancel')}</Dialog.Close>
-            <button
-              type="button"
-              className={primaryButtonClass}
-              aria-busy={running}
-              onClick={onConfirm}
-            >
-              {confirm}
-            </button>
-          </div>
-        </Dialog.Content>
-      </Dialog.Portal>
-    </Dialog.Root>
-  );
-}
 
 function OrderFacts({ order, withSub }: { order: AdminOrderRow; withSub: boolean }) {
   const t = useAdminTexts();
@@ -102,7 +63,7 @@ export function ReissueDialog({ order, onClose, onDone }: DialogProps & { onDone
     <DialogFrame
       title={t('aftersalesReissueTitle')}
       confirm={t('aftersalesReissueConfirm')}
-      running={running}
+      busy={running}
       onConfirm={confirm}
       onClose={onClose}
     >
@@ -170,7 +131,7 @@ export function ResendDialog({ order, onClose }: DialogProps) {
     <DialogFrame
       title={t('aftersalesResendTitle')}
       confirm={t('aftersalesResendConfirm')}
-      running={running}
+      busy={running}
       onConfirm={confirm}
       onClose={onClose}
     >

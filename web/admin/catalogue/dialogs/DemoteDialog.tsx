@@ -4,7 +4,7 @@ import { toast } from '../../../core/toast';
 import { useAdminLanguage, useAdminTexts } from '../../i18n/AdminMessages';
 import { useCatalogue } from '../catalogueContext';
 import { droppedList, errorText, nameIn } from '../rules';
-import { DialogFrame } from './DialogFrame';
+import { DialogFrame } from '../../ui/DialogFrame';
 import { Facts, LabelledSelect } from './Facts';
 import type { StructuralProps } from './StructuralDialog';
 

@@ -7,7 +7,7 @@ import { useAdminLanguage, useAdminTexts } from '../../i18n/AdminMessages';
 import { adminFetch } from '../../rpc/adminFetch';
 import { secondaryButtonClass } from '../../ui/styles';
 import { errorText, nameIn, promoteSlug, validPlatformCode } from '../rules';
-import { DialogFrame, Field } from './DialogFrame';
+import { DialogFrame, Field } from '../../ui/DialogFrame';
 import { Facts } from './Facts';
 import type { StructuralProps } from './StructuralDialog';
 

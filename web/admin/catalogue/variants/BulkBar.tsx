@@ -4,7 +4,7 @@ import { rpc } from '../../../core/rpc/hooks';
 import { toast } from '../../../core/toast';
 import { useAdminTexts } from '../../i18n/AdminMessages';
 import { secondaryButtonClass } from '../../ui/styles';
-import { ConfirmDialog } from './ConfirmDialog';
+import { ConfirmDialog } from '../../ui/DialogFrame';
 import { useFailureToast, useReloadVariants } from './support';
 
 interface BulkBarProps {
@@ -96,12 +96,12 @@ export function BulkBar({ codes, supplierCode, supplierLabel, scopeName, count }
       {asking && (
         <ConfirmDialog
           title={t(asking.kind === 'display' ? 'lvBulkDisableTitle' : 'lvBulkSourcingTitle')}
-          description={
+          lines={[
             asking.kind === 'display'
               ? t('lvBulkDisableDesc', { scope, count })
-              : t('lvBulkSourcingDesc', { scope, count, mode: asking.label })
-          }
-          confirmLabel={asking.kind === 'display' ? t('variantBulkDisableAll') : asking.label}
+              : t('lvBulkSourcingDesc', { scope, count, mode: asking.label }),
+          ]}
+          confirm={asking.kind === 'display' ? t('variantBulkDisableAll') : asking.label}
           onClose={() => setAsking(null)}
           onConfirm={() =>
             void (asking.kind === 'display' ? setDisplay(false) : setSourcing(asking.mode))

@@ -2,7 +2,7 @@ import { useRef, useState } from 'react';
 import { toast } from '../../../core/toast';
 import { useAdminTexts } from '../../i18n/AdminMessages';
 import { secondaryButtonClass } from '../../ui/styles';
-import { ConfirmDialog } from './ConfirmDialog';
+import { ConfirmDialog } from '../../ui/DialogFrame';
 import { applyMerge, extractAttrsBatch, suggestMerge } from './plainCalls';
 import { formatConfidence, highConfidence, type MergeGroup } from './rules';
 import { useFailureToast, useReloadVariants } from './support';
@@ -143,8 +143,8 @@ export function MergePanel({ codes, onClose }: MergePanelProps) {
       {confirming && (
         <ConfirmDialog
           title={t('lvApplyConfirmTitle')}
-          description={t('lvApplyConfirmDesc', { groups: sure.length, items: itemCount })}
-          confirmLabel={t('lvApplyHighConf', { count: sure.length })}
+          lines={[t('lvApplyConfirmDesc', { groups: sure.length, items: itemCount })]}
+          confirm={t('lvApplyHighConf', { count: sure.length })}
           onClose={() => setConfirming(false)}
           onConfirm={() => void apply()}
         />

@@ -5,7 +5,7 @@ import { rpc } from '../../../core/rpc/hooks';
 import { toast } from '../../../core/toast';
 import { useAdminTexts } from '../../i18n/AdminMessages';
 import { secondaryButtonClass } from '../../ui/styles';
-import { ConfirmDialog } from './ConfirmDialog';
+import { ConfirmDialog } from '../../ui/DialogFrame';
 import { refreshPartnerStock } from './plainCalls';
 import { supplierName } from './rules';
 import { useFailureToast, useReloadVariants } from './support';
@@ -131,8 +131,8 @@ export function VariantMembers({ variant, suppliers, name }: VariantMembersProps
       {removingLast && (
         <ConfirmDialog
           title={t('lvRemoveLastTitle')}
-          description={t('lvRemoveLastDesc', { name, id: String(removingLast.externalId) })}
-          confirmLabel={t('lvRemoveMember')}
+          lines={[t('lvRemoveLastDesc', { name, id: String(removingLast.externalId) })]}
+          confirm={t('lvRemoveMember')}
           onClose={() => setRemovingLast(null)}
           onConfirm={() => void removeMember(removingLast)}
         />

@@ -73,7 +73,6 @@ const zh = {
   lvPendingReject: '拒绝',
   lvPendingConfirmed: '已确认',
   lvPendingRejected: '已拒绝',
-  lvConfirmCancel: '取消',
   lvScopeSupplier: '{scope} · 仅 {name}',
   lvBulkDisableTitle: '全部下架？',
   lvBulkDisableDesc: '将下架「{scope}」中的 {count} 个规格，买家将看不到它们。',
@@ -160,7 +159,6 @@ const en: typeof zh = {
   lvPendingReject: 'Reject',
   lvPendingConfirmed: 'Confirmed',
   lvPendingRejected: 'Rejected',
-  lvConfirmCancel: 'Cancel',
   lvScopeSupplier: '{scope} · {name} only',
   lvBulkDisableTitle: 'Disable all?',
   lvBulkDisableDesc:

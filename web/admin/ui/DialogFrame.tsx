@@ -1,7 +1,7 @@
 import { Dialog } from 'radix-ui';
 import { useId, useState, type ReactNode } from 'react';
-import { useAdminTexts } from '../../i18n/AdminMessages';
-import { inputClass, primaryButtonClass, secondaryButtonClass } from '../../ui/styles';
+import { useAdminTexts } from '../i18n/AdminMessages';
+import { inputClass, primaryButtonClass, secondaryButtonClass } from './styles';
 
 interface FrameProps {
   title: string;
