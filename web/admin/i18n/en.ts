@@ -2,6 +2,7 @@ import type zh from './zh';
 import { salesTexts } from '../sales/texts';
 import { ordersTexts } from '../orders/texts';
 import { reconcileTexts } from '../reconcile/texts';
+import { productsTexts } from '../products/texts';
 
 /** The console's texts in English, for every page language but Chinese. */
 const en: typeof zh = {
@@ -52,6 +53,7 @@ const en: typeof zh = {
   ...salesTexts.en,
   ...ordersTexts.en,
   ...reconcileTexts.en,
+  ...productsTexts.en,
 };
 
 export default en;

@@ -2,6 +2,7 @@ import type { MessageTree } from '../../core/i18n/types';
 import { salesTexts } from '../sales/texts';
 import { ordersTexts } from '../orders/texts';
 import { reconcileTexts } from '../reconcile/texts';
+import { productsTexts } from '../products/texts';
 
 /** The console's texts in Chinese. */
 const zh = {
@@ -52,6 +53,7 @@ const zh = {
   ...salesTexts.zh,
   ...ordersTexts.zh,
   ...reconcileTexts.zh,
+  ...productsTexts.zh,
 } satisfies MessageTree;
 
 export default zh;

@@ -15,6 +15,7 @@ export const PANEL_SCREENS: Partial<Record<PanelId, PanelScreen>> = {
   sales: lazy(() => import('../sales/SalesScreen')),
   aftersales: lazy(() => import('../orders/OrdersScreen')),
   reconcile: lazy(() => import('../reconcile/ReconcileScreen')),
+  products: lazy(() => import('../products/ProductsScreen')),
 };
 
 function PanelLoading() {
