@@ -4,6 +4,7 @@ import { ordersTexts } from '../orders/texts';
 import { reconcileTexts } from '../reconcile/texts';
 import { catalogueTexts } from '../catalogue/texts';
 import { variantsTexts } from '../catalogue/variants/texts';
+import { productsTexts } from '../products/texts';
 
 /** The console's texts in English, for every page language but Chinese. */
 const en: typeof zh = {
@@ -56,6 +57,7 @@ const en: typeof zh = {
   ...reconcileTexts.en,
   ...catalogueTexts.en,
   ...variantsTexts.en,
+  ...productsTexts.en,
 };
 
 export default en;

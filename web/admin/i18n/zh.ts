@@ -4,6 +4,7 @@ import { ordersTexts } from '../orders/texts';
 import { reconcileTexts } from '../reconcile/texts';
 import { catalogueTexts } from '../catalogue/texts';
 import { variantsTexts } from '../catalogue/variants/texts';
+import { productsTexts } from '../products/texts';
 
 /** The console's texts in Chinese. */
 const zh = {
@@ -56,6 +57,7 @@ const zh = {
   ...reconcileTexts.zh,
   ...catalogueTexts.zh,
   ...variantsTexts.zh,
+  ...productsTexts.zh,
 } satisfies MessageTree;
 
 export default zh;

@@ -16,6 +16,7 @@ export const PANEL_SCREENS: Partial<Record<PanelId, PanelScreen>> = {
   aftersales: lazy(() => import('../orders/OrdersScreen')),
   reconcile: lazy(() => import('../reconcile/ReconcileScreen')),
   categories: lazy(() => import('../catalogue/CategoriesScreen')),
+  products: lazy(() => import('../products/ProductsScreen')),
 };
 
 function PanelLoading() {

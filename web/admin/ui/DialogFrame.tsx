@@ -6,34 +6,47 @@ import { inputClass, primaryButtonClass, secondaryButtonClass } from './styles';
 interface FrameProps {
   title: string;
   confirm: string;
+  /** The cancel button's text; the console's "Cancel" by default. */
+  cancel?: string;
   busy?: boolean;
   disabled?: boolean;
+  /** Keeps the dialog open (Escape and the cancel button too) while something must finish. */
+  cancelDisabled?: boolean;
   onConfirm: () => void;
   onClose: () => void;
   children: ReactNode;
+  /** The dialog's width class; a comfortable form width by default. */
+  widthClass?: string;
   wide?: boolean;
 }
 
+/** The frame of every console dialog, for the few that draw their own buttons. */
+export const dialogContentClass =
+  'fixed top-1/2 left-1/2 z-[80] max-h-[90vh] -translate-x-1/2 -translate-y-1/2 ' +
+  'overflow-y-auto rounded-xl border border-[var(--border)] bg-[var(--surface)] p-5 ' +
+  'text-[var(--foreground)] shadow-xl';
+
 // Radix keeps focus inside, closes on Escape and hands focus back to the opener.
 export function DialogFrame(props: FrameProps) {
-  const { title, confirm, busy, disabled, onConfirm, onClose, children, wide } = props;
+  const { title, confirm, busy, disabled, cancelDisabled, onConfirm, onClose, children } = props;
   const t = useAdminTexts();
+  const width = props.widthClass ?? (props.wide ? 'w-[min(94vw,640px)]' : 'w-[min(92vw,460px)]');
   return (
-    <Dialog.Root open onOpenChange={(open) => !open && onClose()}>
+    <Dialog.Root open onOpenChange={(open) => !open && !cancelDisabled && onClose()}>
       <Dialog.Portal>
         <Dialog.Overlay className="fixed inset-0 z-[80] bg-black/50" />
-        <Dialog.Content
-          aria-describedby={undefined}
-          className={
-            'fixed top-1/2 left-1/2 z-[80] max-h-[90vh] -translate-x-1/2 -translate-y-1/2 ' +
-            'overflow-y-auto rounded-xl border border-[var(--border)] bg-[var(--surface)] p-5 ' +
-            `text-[var(--foreground)] shadow-xl ${wide ? 'w-[min(94vw,640px)]' : 'w-[min(92vw,460px)]'}`
-          }
-        >
+        <Dialog.Content aria-describedby={undefined} className={`${dialogContentClass} ${width}`}>
           <Dialog.Title className="text-base font-semibold">{title}</Dialog.Title>
           <div className="mt-3 space-y-3 text-sm">{children}</div>
           <div className="mt-5 flex justify-end gap-2">
-            <Dialog.Close className={secondaryButtonClass}>{t('adminCancel')}</Dialog.Close>
+            <button
+              type="button"
+              className={secondaryButtonClass}
+              disabled={cancelDisabled}
+              onClick={onClose}
+            >
+              {props.cancel ?? t('adminCancel')}
+            </button>
             <button
               type="button"
               className={primaryButtonClass}

@@ -58,13 +58,13 @@ describe('console sign-in', () => {
 
     await main.getByLabel('密码').fill(admin.password);
     await main.getByRole('button', { name: '登录', exact: true }).click();
-    await tab.getByText('「商品管理」').waitFor();
+    await tab.getByRole('heading', { name: '商品管理', level: 2 }).waitFor();
     await tab.getByText(admin.email).waitFor();
     const token = await storedToken(tab);
     assert.ok(token);
 
     await tab.reload();
-    await tab.getByText('「商品管理」').waitFor();
+    await tab.getByRole('heading', { name: '商品管理', level: 2 }).waitFor();
     await tab
       .getByRole('navigation', { name: '管理菜单' })
       .getByRole('button', { name: /全局设置/ })
@@ -98,7 +98,7 @@ describe('console sign-in', () => {
     const approval = await opened;
     await approval.getByRole('button', { name: new RegExp(admin.email) }).click();
     await approval.getByText('登录完成').first().waitFor();
-    await tab.getByText('「商品管理」').waitFor();
+    await tab.getByRole('heading', { name: '商品管理', level: 2 }).waitFor();
     await tab.getByText(admin.email).waitFor();
     assert.ok(await storedToken(tab));
     await tab.context().close();

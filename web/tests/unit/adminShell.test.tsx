@@ -34,11 +34,15 @@ describe('entering the console', () => {
       </LocaleProvider>,
     );
     const nav = await screen.findByRole('navigation', { name: '管理菜单' });
-    expect(screen.getByText('「商品管理」')).toBeTruthy();
-    expect(screen.getByText('面板迁移中…')).toBeTruthy();
+    // The products panel opens first; its screen is a lazily loaded chunk, which on a busy
+    // machine takes longer than the default wait to import.
+    expect(
+      await screen.findByRole('heading', { name: '商品管理' }, { timeout: 10_000 }),
+    ).toBeTruthy();
     expect(screen.getByText('a@shop.example')).toBeTruthy();
     fireEvent.click(within(nav).getByRole('button', { name: /全局设置/ }));
     expect(screen.getByText('「全局设置」')).toBeTruthy();
+    expect(screen.getByText('面板迁移中…')).toBeTruthy();
 
     fireEvent.click(screen.getByRole('button', { name: '登出' }));
     expect(await screen.findByRole('button', { name: '用飞书登录' })).toBeTruthy();
@@ -48,7 +52,10 @@ describe('entering the console', () => {
     fireEvent.change(screen.getByLabelText('账号'), { target: { value: 'b' } });
     fireEvent.change(screen.getByLabelText('密码'), { target: { value: 'pw' } });
     fireEvent.click(screen.getByRole('button', { name: '登录' }));
-    expect(await screen.findByText('「商品管理」')).toBeTruthy();
+    expect(
+      await screen.findByRole('heading', { name: '商品管理' }, { timeout: 10_000 }),
+    ).toBeTruthy();
+    expect(screen.queryByText('「全局设置」')).toBeNull();
   });
 });
 
