@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "admin_orders_fixture.hpp"
+#include "shop/catalogue_admin_procedures.hpp"
 
 namespace lumora::testing {
 namespace {
@@ -20,6 +21,7 @@ enum class Held { Live, None, Garbage, Expired, Revoked };
 struct Target {
     const char* name;
     const char* path;  // a procedure, or a plain path when it starts with "/"
+    bool get = false;  // a plain path read with GET
 };
 
 constexpr Target kTargets[] = {
@@ -32,6 +34,33 @@ constexpr Target kTargets[] = {
     {"Reissue", "/api/admin/reissue"},
     {"ResendKami", "/api/admin/resend-kami"},
     {"Logout", "/api/admin/logout"},
+    {"ListAdmin", "categories.listAdmin"},
+    {"SuppliersList", "suppliers.list"},
+    {"UpsertCategory", "categories.upsertCategory"},
+    {"RemoveCategory", "categories.removeCategory"},
+    {"ReorderCategories", "categories.reorderCategories"},
+    {"UpsertSubcategory", "categories.upsertSubcategory"},
+    {"RemoveSubcategory", "categories.removeSubcategory"},
+    {"ReorderSubcategories", "categories.reorderSubcategories"},
+    {"SetCategoryContent", "categories.setCategoryContent"},
+    {"SetSubcategoryContent", "categories.setSubcategoryContent"},
+    {"BaseSegments", "categories.baseSegments"},
+    {"SegmentRefs", "categories.segmentRefs"},
+    {"SetSupplierLink", "categories.setSupplierLink"},
+    {"RemoveSupplierLink", "categories.removeSupplierLink"},
+    {"PromoteSubcategory", "categories.promoteSubcategory"},
+    {"MergeCategoryInto", "categories.mergeCategoryInto"},
+    {"MoveSubcategory", "categories.moveSubcategoryToCategory"},
+    {"MoveVariant", "categories.moveVariantToSubcategory"},
+    {"MoveLogicalVariant", "categories.moveLogicalVariantToSubcategory"},
+    {"GetMinOrderRules", "settings.getMinOrderRules"},
+    {"SetMinOrderRule", "settings.setMinOrderRule"},
+    {"GetDirectOpsConfig", "settings.getDirectOpsConfig"},
+    {"SetDirectOpsConfig", "settings.setDirectOpsConfig"},
+    {"PlanStructure", "/api/admin/categories/plan-structure"},
+    {"Translate", "/api/admin/translate"},
+    {"TranslateImage", "/api/admin/translate-image"},
+    {"BuyAccsTree", "/api/buyaccs/categories", true},
 };
 
 void PrintTo(const Target& t, std::ostream* os) { *os << t.name; }
@@ -40,6 +69,20 @@ void PrintTo(Held h, std::ostream* os) { *os << static_cast<int>(h); }
 class AdminConsoleGuard : public AdminOrdersTest,
                           public ::testing::WithParamInterface<std::tuple<Target, Held>> {
 protected:
+    AdminConsoleGuard() {
+        shop::register_catalogue_admin_procedures(shop_.router(), shop_.runtime_ptr());
+    }
+
+    Reply get(const std::string& path, const std::optional<std::string>& token) {
+        httplib::Headers headers;
+        if (token) {
+            headers.emplace("Authorization", "Bearer " + *token);
+        }
+        const httplib::Result result = service_->client().Get(path, headers);
+        EXPECT_TRUE(result);
+        return result ? Reply{result->status, json::parse(result->body, nullptr, false)} : Reply{};
+    }
+
     // The token the case holds, if any, with the clock where the case needs it.
     std::optional<std::string> held(Held h) {
         switch (h) {
@@ -66,7 +109,8 @@ TEST_P(AdminConsoleGuard, OnlyALiveStaffSessionGetsPastTheGuard) {
     const std::optional<std::string> token = held(h);
     const std::string path = target.path;
     if (path.starts_with("/")) {
-        const Reply reply = post(path, json::array(), std::nullopt, token);
+        const Reply reply =
+            target.get ? get(path, token) : post(path, json::array(), std::nullopt, token);
         if (h == Held::Live) {
             EXPECT_NE(reply.status, 401);
         } else {

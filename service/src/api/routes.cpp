@@ -11,6 +11,7 @@
 #include "api/admin_order_paths.hpp"
 #include "api/app_version.hpp"
 #include "api/balance_paths.hpp"
+#include "api/catalogue_admin_paths.hpp"
 #include "api/dev_paths.hpp"
 #include "api/mail_paths.hpp"
 #include "api/orders_paths.hpp"
@@ -79,6 +80,7 @@ void mount_api(PathTable& server, store::Store& store, bool demo,
         mount_balance_paths(server, store, orders);
         mount_partner_paths(server, store, orders, demo);
         mount_admin_order_paths(server, store, orders);
+        mount_catalogue_admin_paths(server, store, orders, demo);
     }
 }
 

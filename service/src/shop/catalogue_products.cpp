@@ -1,14 +1,28 @@
 #include "shop/catalogue_products.hpp"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "shop/catalogue.hpp"
+#include "shop/catalogue_content.hpp"
 #include "shop/catalogue_rows.hpp"
 
 namespace lumora::shop {
 namespace {
+
+// A type's terms and whether it is offered follow the console: the
+// subcategory's minimum-order rule wins over the type's own numbers, and a
+// disabled subcategory offers nothing. A type without a catalogue entry
+// keeps its own terms.
+constexpr std::string_view kTypeTermsColumns =
+    "COALESCE(r.min_qty, t.min_order_qty), COALESCE(r.step, t.order_step)";
+constexpr std::string_view kTypeCatalogueJoins =
+    " LEFT JOIN categories c ON c.code = p.category"
+    " LEFT JOIN subcategories s ON s.category_id = c.id AND s.code = t.subcategory"
+    " LEFT JOIN min_order_rules r ON r.category = p.category AND r.subcategory = t.subcategory";
+constexpr std::string_view kTypeOffered = "COALESCE(s.enabled, 1) <> 0";
 
 // The cheapest enabled variant of a social product, in dollar cents.
 std::optional<std::int64_t> cheapest_variant(store::Database& db, std::int64_t product_id) {
@@ -75,9 +89,15 @@ wire::Value variants_of(store::Database& db, std::int64_t type_id, std::int64_t&
 
 wire::Value types_of(store::Database& db, std::int64_t product_id) {
     store::Statement query = db.prepare(
-        "SELECT id, subcategory, label_zh, label_en, label_ja, label_ko, content, content_en,"
-        "  content_ja, content_ko, min_order_qty, order_step"
-        " FROM product_types WHERE product_id = ?1 ORDER BY sort_order, id");
+        std::string("SELECT t.id, t.subcategory, t.label_zh, t.label_en, t.label_ja, t.label_ko,"
+                    "  t.content, t.content_en, t.content_ja, t.content_ko,") +
+        std::string(kTypeTermsColumns) +
+        ", COALESCE(p.content_segments, ''), COALESCE(c.content_override, ''),"
+        "  COALESCE(s.content_override, '')"
+        " FROM product_types t JOIN products p ON p.id = t.product_id" +
+        std::string(kTypeCatalogueJoins) + " WHERE t.product_id = ?1 AND " +
+        std::string(kTypeOffered) +
+        " ORDER BY COALESCE(s.sort_order, t.sort_order), t.sort_order, t.id");
     query.bind_int(1, product_id);
     std::vector<wire::Value> types;
     while (query.step()) {
@@ -93,6 +113,15 @@ wire::Value types_of(store::Database& db, std::int64_t product_id) {
         type.set_member("contentEn", rows::text_or_null(query, 7));
         type.set_member("contentJa", rows::text_or_null(query, 8));
         type.set_member("contentKo", rows::text_or_null(query, 9));
+        if (const std::optional<ComposedContent> composed = compose_content(
+                query.column_text(12), query.column_text(13), query.column_text(14))) {
+            type.set_member("content", wire::Value(composed->zh));
+            type.set_member("contentEn", wire::Value(composed->en));
+            type.set_member("contentJa",
+                            composed->ja ? wire::Value(*composed->ja) : wire::Value(nullptr));
+            type.set_member("contentKo",
+                            composed->ko ? wire::Value(*composed->ko) : wire::Value(nullptr));
+        }
         type.set_member("sellPrice", wire::Value(from_cents(cheapest)));
         type.set_member("originPrice", cheapest_origin ? wire::Value(from_cents(*cheapest_origin))
                                                        : wire::Value(nullptr));
@@ -237,10 +266,12 @@ std::variant<Offer, OfferProblem> find_offer(store::Database& db, std::int64_t p
         return OfferProblem::VariantRequired;
     }
     store::Statement variant = db.prepare(
-        "SELECT v.sell_cents, v.max_per_order, t.subcategory, t.min_order_qty, t.order_step,"
-        "  v.sourcing_mode, v.logical_variant_id"
+        "SELECT v.sell_cents, v.max_per_order, t.subcategory, " + std::string(kTypeTermsColumns) +
+        ", v.sourcing_mode, v.logical_variant_id"
         " FROM product_variants v JOIN product_types t ON t.id = v.type_id"
-        " WHERE v.id = ?1 AND t.product_id = ?2 AND v.enabled");
+        " JOIN products p ON p.id = t.product_id" +
+        std::string(kTypeCatalogueJoins) +
+        " WHERE v.id = ?1 AND t.product_id = ?2 AND v.enabled AND " + std::string(kTypeOffered));
     variant.bind_int(1, *variant_id).bind_int(2, product_id);
     if (!variant.step() || (subcategory && *subcategory != variant.column_text(2))) {
         return OfferProblem::UnknownVariant;
