@@ -12,6 +12,7 @@
 #include "api/app_version.hpp"
 #include "api/balance_paths.hpp"
 #include "api/dev_paths.hpp"
+#include "api/logical_variant_paths.hpp"
 #include "api/mail_paths.hpp"
 #include "api/orders_paths.hpp"
 #include "api/partner_paths.hpp"
@@ -79,6 +80,7 @@ void mount_api(PathTable& server, store::Store& store, bool demo,
         mount_balance_paths(server, store, orders);
         mount_partner_paths(server, store, orders, demo);
         mount_admin_order_paths(server, store, orders);
+        mount_logical_variant_paths(server, store, orders);
     }
 }
 

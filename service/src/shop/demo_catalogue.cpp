@@ -260,7 +260,11 @@ int seed_demo_catalogue(store::Store& store, std::string_view catalogue_json, st
             db.execute_script(
                 "UPDATE product_variants SET supplier_id = CASE WHEN id % 3 = 0 THEN 2 ELSE 1 END,"
                 " cost_cents = sell_cents * 6 / 10 WHERE supplier_id IS NULL;"
-                "UPDATE partner_products SET supplier_id = 1 WHERE supplier_id IS NULL");
+                "UPDATE partner_products SET supplier_id = 1 WHERE supplier_id IS NULL;"
+                // Items bought from the supplier are sold through direct variants.
+                "UPDATE logical_variants SET sourcing_mode = 'direct' WHERE id IN"
+                " (SELECT logical_variant_id FROM product_variants WHERE sourcing_mode = "
+                "'direct')");
             tx.commit();
             return n;
         });
