@@ -27,10 +27,12 @@
 #include "shop/catalogue_procedures.hpp"
 #include "shop/customers.hpp"
 #include "shop/demo_catalogue.hpp"
+#include "shop/demo_catalogue_variants.hpp"
 #include "shop/demo_customer.hpp"
 #include "shop/demo_data.hpp"
 #include "shop/demo_sales_seed.hpp"
 #include "shop/demo_seed.hpp"
+#include "shop/logical_variant_procedures.hpp"
 #include "shop/mail_relay.hpp"
 #include "shop/mail_smtp.hpp"
 #include "shop/orders_procedures.hpp"
@@ -166,6 +168,10 @@ int run(const lumora::server::Options& options, lumora::server::ShutdownSignals&
         if (sales > 0) {
             util::log_info("demo sales history written: " + std::to_string(sales) + " orders");
         }
+        // After the sales history, which draws on the items listed before.
+        if (shop::seed_demo_logical_variants(store)) {
+            util::log_info("demo logical variants written");
+        }
     }
 
     rpc::Router router;
@@ -181,6 +187,7 @@ int run(const lumora::server::Options& options, lumora::server::ShutdownSignals&
     shop::register_support_procedures(router, support);
     shop::register_admin_procedures(router, orders);
     shop::register_catalogue_admin_procedures(router, orders);
+    shop::register_logical_variant_procedures(router, orders);
     config.orders = orders;
     config.support = support;
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <variant>
 
+#include "api/logical_variant_paths.hpp"
 #include "api/partner_pay_page.hpp"
 #include "api/path_table.hpp"
 #include "api/routes.hpp"
@@ -226,9 +227,17 @@ void mount_partner_paths(PathTable& server, store::Store& store,
                 [&store, runtime](const httplib::Request& req, httplib::Response& res) {
                     order(store, *runtime, req, res);
                 });
-    server.Post(
-        "/api/accsmarket/products/partners",
-        [&store](const httplib::Request& req, httplib::Response& res) { supply(store, req, res); });
+    // Staff send their token to refresh an item's live stock from its
+    // supplier; the storefront's check before a direct order sends none.
+    server.Post("/api/accsmarket/products/partners",
+                [&store, runtime, source = supplier_stock_source(demo)](const httplib::Request& req,
+                                                                        httplib::Response& res) {
+                    if (req.has_header("Authorization")) {
+                        refresh_supplier_stock(store, *runtime, source.get(), req, res);
+                    } else {
+                        supply(store, req, res);
+                    }
+                });
     server.Get(kPayPattern, [&store, demo](const httplib::Request& req, httplib::Response& res) {
         pay_page(store, demo, req, res);
     });

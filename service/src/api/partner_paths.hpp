@@ -11,7 +11,8 @@
 //       order paid and sends the browser back to the page (303)
 //   POST /api/accsmarket/products/partners {productId: a variant's
 //       externalId} → {"stock", "degraded": false}; 404 with "error" for an
-//       unknown variant.
+//       unknown variant. With a staff token: the console's stock refresh
+//       (logical_variant_paths.hpp).
 #pragma once
 
 #include <memory>

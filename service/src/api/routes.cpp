@@ -13,6 +13,7 @@
 #include "api/balance_paths.hpp"
 #include "api/catalogue_admin_paths.hpp"
 #include "api/dev_paths.hpp"
+#include "api/logical_variant_paths.hpp"
 #include "api/mail_paths.hpp"
 #include "api/orders_paths.hpp"
 #include "api/partner_paths.hpp"
@@ -81,6 +82,7 @@ void mount_api(PathTable& server, store::Store& store, bool demo,
         mount_partner_paths(server, store, orders, demo);
         mount_admin_order_paths(server, store, orders);
         mount_catalogue_admin_paths(server, store, orders, demo);
+        mount_logical_variant_paths(server, store, orders);
     }
 }
 

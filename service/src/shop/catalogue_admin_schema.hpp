@@ -17,7 +17,8 @@
 
 namespace lumora::shop {
 
-// Gives every supplier item without a logical variant one of its own. The
+// Gives every supplier item without a logical variant one of its own (and
+// the variant of an item sold by live purchase the "direct" mode). The
 // new variant's id is the item's id shifted past every id in use, so it can
 // never take the id of a variant that already groups other items.
 inline constexpr std::string_view kBackfillLogicalVariantsSql =
@@ -37,6 +38,9 @@ inline constexpr std::string_view kBackfillLogicalVariantsSql =
     " WHERE v.logical_variant_id IS NULL;"
     "UPDATE product_variants SET logical_variant_id = id + (SELECT n FROM lv_offset)"
     " WHERE logical_variant_id IS NULL;"
+    // Items that were bought from their supplier one by one keep selling that way.
+    "UPDATE logical_variants SET sourcing_mode = 'direct' WHERE sourcing_mode IS NULL AND id IN"
+    " (SELECT logical_variant_id FROM product_variants WHERE sourcing_mode = 'direct');"
     "DROP TABLE lv_offset";
 
 inline constexpr std::string_view kCatalogueAdminSchemaSql =

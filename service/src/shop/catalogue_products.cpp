@@ -8,6 +8,7 @@
 #include "shop/catalogue.hpp"
 #include "shop/catalogue_content.hpp"
 #include "shop/catalogue_rows.hpp"
+#include "shop/storefront_variants.hpp"
 
 namespace lumora::shop {
 namespace {
@@ -44,49 +45,6 @@ std::int64_t product_stock(store::Database& db, std::int64_t product_id) {
     return query.column_int(0);
 }
 
-wire::Value variants_of(store::Database& db, std::int64_t type_id, std::int64_t& cheapest,
-                        std::optional<std::int64_t>& cheapest_origin, std::int64_t& stock) {
-    store::Statement query = db.prepare(
-        "SELECT v.id, v.label_zh, v.label_en, v.label_ja, v.label_ko, v.desc_zh, v.desc_en,"
-        "  v.sell_cents, v.origin_cents, v.max_per_order,"
-        "  (SELECT COUNT(*) FROM stock_items s WHERE s.variant_id = v.id AND s.state = "
-        "'available'),"
-        "  v.sourcing_mode, v.logical_variant_id"
-        " FROM product_variants v WHERE v.type_id = ?1 AND v.enabled ORDER BY v.sort_order, v.id");
-    query.bind_int(1, type_id);
-    std::vector<wire::Value> variants;
-    while (query.step()) {
-        const std::int64_t sell = query.column_int(7);
-        const std::int64_t available = query.column_int(10);
-        if (variants.empty() || sell < cheapest) {
-            cheapest = sell;
-            cheapest_origin = query.column_is_null(8)
-                                  ? std::nullopt
-                                  : std::optional<std::int64_t>(query.column_int(8));
-        }
-        stock += available;
-        wire::Value variant = rows::labels(query, 1);
-        auto& members = variant.members();
-        members.insert(members.begin(), {"externalId", wire::Value(query.column_int(0))});
-        if (!query.column_is_null(12)) {
-            members.insert(members.begin() + 1,
-                           {"logicalVariantId", wire::Value(query.column_int(12))});
-        }
-        variant.set_member("descZh", rows::text_or_null(query, 5));
-        variant.set_member("descEn", rows::text_or_null(query, 6));
-        variant.set_member("sellPrice", wire::Value(from_cents(sell)));
-        variant.set_member("originPrice", query.column_is_null(8)
-                                              ? wire::Value(nullptr)
-                                              : wire::Value(from_cents(query.column_int(8))));
-        variant.set_member("stock", wire::Value(available));
-        variant.set_member("maxOrderableQty",
-                           wire::Value(std::min(available, query.column_int(9))));
-        variant.set_member("sourcingMode", wire::Value(query.column_text(11)));
-        variants.push_back(std::move(variant));
-    }
-    return wire::Value::array(std::move(variants));
-}
-
 wire::Value types_of(store::Database& db, std::int64_t product_id) {
     store::Statement query = db.prepare(
         std::string("SELECT t.id, t.subcategory, t.label_zh, t.label_en, t.label_ja, t.label_ko,"
@@ -101,11 +59,7 @@ wire::Value types_of(store::Database& db, std::int64_t product_id) {
     query.bind_int(1, product_id);
     std::vector<wire::Value> types;
     while (query.step()) {
-        std::int64_t cheapest = 0;
-        std::optional<std::int64_t> cheapest_origin;
-        std::int64_t stock = 0;
-        wire::Value variants =
-            variants_of(db, query.column_int(0), cheapest, cheapest_origin, stock);
+        TypeOffers offers = storefront_variants(db, query.column_int(0));
         wire::Value type = rows::labels(query, 2);
         auto& members = type.members();
         members.insert(members.begin(), {"subcategory", wire::Value(query.column_text(1))});
@@ -122,13 +76,14 @@ wire::Value types_of(store::Database& db, std::int64_t product_id) {
             type.set_member("contentKo",
                             composed->ko ? wire::Value(*composed->ko) : wire::Value(nullptr));
         }
-        type.set_member("sellPrice", wire::Value(from_cents(cheapest)));
-        type.set_member("originPrice", cheapest_origin ? wire::Value(from_cents(*cheapest_origin))
-                                                       : wire::Value(nullptr));
-        type.set_member("stock", wire::Value(stock));
+        type.set_member("sellPrice", wire::Value(from_cents(offers.cheapest_cents)));
+        type.set_member("originPrice", offers.cheapest_origin_cents
+                                           ? wire::Value(from_cents(*offers.cheapest_origin_cents))
+                                           : wire::Value(nullptr));
+        type.set_member("stock", wire::Value(offers.stock));
         type.set_member("minOrderQty", wire::Value(query.column_int(10)));
         type.set_member("orderStep", wire::Value(query.column_int(11)));
-        type.set_member("variants", std::move(variants));
+        type.set_member("variants", std::move(offers.variants));
         types.push_back(std::move(type));
     }
     return wire::Value::array(std::move(types));
@@ -265,13 +220,18 @@ std::variant<Offer, OfferProblem> find_offer(store::Database& db, std::int64_t p
     if (!variant_id) {
         return OfferProblem::VariantRequired;
     }
+    // Any enabled member of a listed logical variant may be ordered; members
+    // of a withdrawn variant (or one still awaiting review) may not.
     store::Statement variant = db.prepare(
         "SELECT v.sell_cents, v.max_per_order, t.subcategory, " + std::string(kTypeTermsColumns) +
-        ", v.sourcing_mode, v.logical_variant_id"
+        ", " + effective_sourcing_sql() +
+        ", v.logical_variant_id"
         " FROM product_variants v JOIN product_types t ON t.id = v.type_id"
         " JOIN products p ON p.id = t.product_id" +
         std::string(kTypeCatalogueJoins) +
-        " WHERE v.id = ?1 AND t.product_id = ?2 AND v.enabled AND " + std::string(kTypeOffered));
+        " LEFT JOIN logical_variants lv ON lv.id = v.logical_variant_id"
+        " WHERE v.id = ?1 AND t.product_id = ?2 AND v.enabled AND " + std::string(kTypeOffered) +
+        "  AND (lv.id IS NULL OR (lv.enabled AND lv.status = 'active'))");
     variant.bind_int(1, *variant_id).bind_int(2, product_id);
     if (!variant.step() || (subcategory && *subcategory != variant.column_text(2))) {
         return OfferProblem::UnknownVariant;
