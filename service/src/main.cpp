@@ -23,6 +23,7 @@
 #include "shop/admin_accounts.hpp"
 #include "shop/admin_command.hpp"
 #include "shop/admin_procedures.hpp"
+#include "shop/admin_product_procedures.hpp"
 #include "shop/catalogue_procedures.hpp"
 #include "shop/customers.hpp"
 #include "shop/demo_catalogue.hpp"
@@ -179,6 +180,7 @@ int run(const lumora::server::Options& options, lumora::server::ShutdownSignals&
     const auto support = std::make_shared<const shop::SupportRuntime>();
     shop::register_support_procedures(router, support);
     shop::register_admin_procedures(router, orders);
+    shop::register_admin_product_procedures(router, orders);
     config.orders = orders;
     config.support = support;
 

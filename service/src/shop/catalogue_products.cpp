@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "shop/bound_offers.hpp"
 #include "shop/catalogue.hpp"
 #include "shop/catalogue_rows.hpp"
 
@@ -114,7 +115,9 @@ wire::Value own_detail(store::Database& db, std::int64_t id) {
     if (!query.step()) {
         return wire::Value(nullptr);
     }
-    const std::string kind = query.column_text(0);
+    // A shop product with supplier bindings is offered like a social one.
+    const bool bound = has_bindings(db, id);
+    const std::string kind = bound ? "social" : query.column_text(0);
     return wire::Value::object({
         {"kind", wire::Value(kind)},
         {"title", wire::Value(query.column_text(1))},
@@ -126,7 +129,9 @@ wire::Value own_detail(store::Database& db, std::int64_t id) {
         {"descriptionMdEn", rows::text_or_null(query, 6)},
         {"descriptionMdJa", rows::text_or_null(query, 7)},
         {"descriptionMdKo", rows::text_or_null(query, 8)},
-        {"subcategories", kind == "social" ? types_of(db, id) : wire::Value::array()},
+        {"subcategories", bound              ? bound_subcategories(db, id)
+                          : kind == "social" ? types_of(db, id)
+                                             : wire::Value::array()},
     });
 }
 
@@ -222,6 +227,9 @@ std::variant<Offer, OfferProblem> find_offer(store::Database& db, std::int64_t p
     product.bind_int(1, product_id);
     if (!product.step()) {
         return OfferProblem::UnknownProduct;
+    }
+    if (has_bindings(db, product_id)) {
+        return find_bound_offer(db, product_id, subcategory, variant_id, rate);
     }
     Offer offer;
     offer.pool.product_id = product_id;

@@ -8,6 +8,7 @@
 
 #include "shop/catalogue_admin_schema.hpp"
 #include "shop/demo_catalogue_stock.hpp"
+#include "shop/demo_shop_products.hpp"
 #include "shop/mail.hpp"
 #include "shop/orders.hpp"
 #include "shop/stock.hpp"
@@ -261,6 +262,7 @@ int seed_demo_catalogue(store::Store& store, std::string_view catalogue_json, st
                 "UPDATE product_variants SET supplier_id = CASE WHEN id % 3 = 0 THEN 2 ELSE 1 END,"
                 " cost_cents = sell_cents * 6 / 10 WHERE supplier_id IS NULL;"
                 "UPDATE partner_products SET supplier_id = 1 WHERE supplier_id IS NULL");
+            seed_demo_shop_products(db, now);
             tx.commit();
             return n;
         });
