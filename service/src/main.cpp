@@ -23,6 +23,7 @@
 #include "shop/admin_accounts.hpp"
 #include "shop/admin_command.hpp"
 #include "shop/admin_procedures.hpp"
+#include "shop/admin_product_procedures.hpp"
 #include "shop/catalogue_admin_procedures.hpp"
 #include "shop/catalogue_procedures.hpp"
 #include "shop/customers.hpp"
@@ -188,6 +189,7 @@ int run(const lumora::server::Options& options, lumora::server::ShutdownSignals&
     shop::register_admin_procedures(router, orders);
     shop::register_catalogue_admin_procedures(router, orders);
     shop::register_logical_variant_procedures(router, orders);
+    shop::register_admin_product_procedures(router, orders);
     config.orders = orders;
     config.support = support;
 

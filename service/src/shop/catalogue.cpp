@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "shop/bound_offers.hpp"
 #include "shop/catalogue_rows.hpp"
 #include "store/settings.hpp"
 
@@ -102,9 +103,16 @@ void append_own_products(store::Database& db, bool audit, double rate,
         const bool social = query.column_text(1) == "social";
         double min_price = 0;
         double max_price = 0;
+        std::int64_t total_stock = stock_of(stock, id);
         if (social) {
             min_price = from_cents(query.column_int(9));
             max_price = from_cents(query.column_int(10));
+        } else if (has_bindings(db, id)) {
+            // Sold from supplier items: priced and stocked by its variants.
+            const BoundSummary bound = bound_summary(db, id);
+            min_price = from_cents(bound.min_cents);
+            max_price = from_cents(bound.max_cents);
+            total_stock = bound.stock;
         } else {
             // Yuan prices travel as dollars; the page multiplies back by the
             // same rate, so the full ratio is kept rather than rounded cents.
@@ -119,7 +127,7 @@ void append_own_products(store::Database& db, bool audit, double rate,
             {"subcategory", social ? wire::Value(nullptr) : rows::text_or_null(query, 5)},
             {"payType", wire::Value(query.column_text(6))},
             {"source", wire::Value("domestic")},
-            {"totalStock", wire::Value(stock_of(stock, id))},
+            {"totalStock", wire::Value(total_stock)},
             {"minPrice", wire::Value(min_price)},
             {"maxPrice", wire::Value(max_price)},
             {"icon", rows::text_or_null(query, 7)},

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "shop/bound_offers.hpp"
 #include "shop/catalogue.hpp"
 #include "shop/catalogue_content.hpp"
 #include "shop/catalogue_rows.hpp"
@@ -98,7 +99,9 @@ wire::Value own_detail(store::Database& db, std::int64_t id) {
     if (!query.step()) {
         return wire::Value(nullptr);
     }
-    const std::string kind = query.column_text(0);
+    // A shop product with supplier bindings is offered like a social one.
+    const bool bound = has_bindings(db, id);
+    const std::string kind = bound ? "social" : query.column_text(0);
     return wire::Value::object({
         {"kind", wire::Value(kind)},
         {"title", wire::Value(query.column_text(1))},
@@ -110,7 +113,9 @@ wire::Value own_detail(store::Database& db, std::int64_t id) {
         {"descriptionMdEn", rows::text_or_null(query, 6)},
         {"descriptionMdJa", rows::text_or_null(query, 7)},
         {"descriptionMdKo", rows::text_or_null(query, 8)},
-        {"subcategories", kind == "social" ? types_of(db, id) : wire::Value::array()},
+        {"subcategories", bound              ? bound_subcategories(db, id)
+                          : kind == "social" ? types_of(db, id)
+                                             : wire::Value::array()},
     });
 }
 
@@ -207,6 +212,9 @@ std::variant<Offer, OfferProblem> find_offer(store::Database& db, std::int64_t p
     if (!product.step()) {
         return OfferProblem::UnknownProduct;
     }
+    if (has_bindings(db, product_id)) {
+        return find_bound_offer(db, product_id, subcategory, variant_id, rate);
+    }
     Offer offer;
     offer.pool.product_id = product_id;
     offer.title = product.column_text(1);
@@ -222,16 +230,17 @@ std::variant<Offer, OfferProblem> find_offer(store::Database& db, std::int64_t p
     }
     // Any enabled member of a listed logical variant may be ordered; members
     // of a withdrawn variant (or one still awaiting review) may not.
-    store::Statement variant = db.prepare(
-        "SELECT v.sell_cents, v.max_per_order, t.subcategory, " + std::string(kTypeTermsColumns) +
-        ", " + effective_sourcing_sql() +
-        ", v.logical_variant_id"
-        " FROM product_variants v JOIN product_types t ON t.id = v.type_id"
-        " JOIN products p ON p.id = t.product_id" +
-        std::string(kTypeCatalogueJoins) +
-        " LEFT JOIN logical_variants lv ON lv.id = v.logical_variant_id"
-        " WHERE v.id = ?1 AND t.product_id = ?2 AND v.enabled AND " + std::string(kTypeOffered) +
-        "  AND (lv.id IS NULL OR (lv.enabled AND lv.status = 'active'))");
+    store::Statement variant =
+        db.prepare("SELECT v.sell_cents, v.max_per_order, t.subcategory, " +
+                   std::string(kTypeTermsColumns) + ", " + effective_sourcing_sql() +
+                   ", v.logical_variant_id"
+                   " FROM product_variants v JOIN product_types t ON t.id = v.type_id"
+                   " JOIN products p ON p.id = t.product_id" +
+                   std::string(kTypeCatalogueJoins) +
+                   " LEFT JOIN logical_variants lv ON lv.id = v.logical_variant_id"
+                   " WHERE v.id = ?1 AND t.product_id = ?2 AND v.enabled AND " +
+                   std::string(kTypeOffered) +
+                   "  AND (lv.id IS NULL OR (lv.enabled AND lv.status = 'active'))");
     variant.bind_int(1, *variant_id).bind_int(2, product_id);
     if (!variant.step() || (subcategory && *subcategory != variant.column_text(2))) {
         return OfferProblem::UnknownVariant;

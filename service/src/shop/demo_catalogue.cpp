@@ -9,6 +9,7 @@
 #include "shop/catalogue_admin_schema.hpp"
 #include "shop/demo_catalogue_admin.hpp"
 #include "shop/demo_catalogue_stock.hpp"
+#include "shop/demo_shop_products.hpp"
 #include "shop/mail.hpp"
 #include "shop/orders.hpp"
 #include "shop/stock.hpp"
@@ -263,6 +264,7 @@ int seed_demo_catalogue(store::Store& store, std::string_view catalogue_json, st
                 " cost_cents = sell_cents * 6 / 10 WHERE supplier_id IS NULL;"
                 "UPDATE partner_products SET supplier_id = 1 WHERE supplier_id IS NULL");
             seed_demo_catalogue_admin(db);
+            seed_demo_shop_products(db, now);
             tx.commit();
             return n;
         });
