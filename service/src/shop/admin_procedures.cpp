@@ -127,19 +127,6 @@ wire::Value detail(store::Database& db, const rpc::InputReader& in) {
     return std::move(*found);
 }
 
-using Work = wire::Value (*)(store::Database&, const rpc::InputReader&, std::int64_t);
-
-// The guard runs before the input is looked at, so a caller without a
-// session learns nothing about what the procedure accepts.
-rpc::Handler staff_only(const std::shared_ptr<const OrderRuntime>& runtime, Work work) {
-    return [runtime, work](const rpc::Context& ctx, const wire::Value& input) {
-        const std::int64_t now = runtime->clock();
-        require_admin(ctx, now);
-        const rpc::InputReader in(input);
-        return store_of(ctx).with([&](store::Database& db) { return work(db, in, now); });
-    };
-}
-
 }  // namespace
 
 void register_admin_procedures(rpc::Router& router,

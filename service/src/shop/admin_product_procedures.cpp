@@ -10,21 +10,7 @@
 #include "store/store.hpp"
 
 namespace lumora::shop {
-namespace {
-
-using Work = wire::Value (*)(store::Database&, const rpc::InputReader&, std::int64_t);
-
-// The guard runs before the input is looked at.
-rpc::Handler staff_only(const std::shared_ptr<const OrderRuntime>& runtime, Work work) {
-    return [runtime, work](const rpc::Context& ctx, const wire::Value& input) {
-        const std::int64_t now = runtime->clock();
-        require_admin(ctx, now);
-        const rpc::InputReader in(input);
-        return store_of(ctx).with([&](store::Database& db) { return work(db, in, now); });
-    };
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void register_admin_product_procedures(rpc::Router& router,
                                        const std::shared_ptr<const OrderRuntime>& runtime) {

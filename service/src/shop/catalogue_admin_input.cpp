@@ -53,26 +53,22 @@ std::vector<std::int64_t> id_list(const wire::Value* value, std::string_view fie
 }
 
 rpc::Handler staff_only(const std::shared_ptr<const OrderRuntime>& runtime, Work work) {
-    if (!runtime) {
-        throw std::invalid_argument("catalogue procedures need a runtime");
-    }
-    return [runtime, work](const rpc::Context& ctx, const wire::Value& input) {
-        const std::int64_t now = runtime->clock();
-        require_admin(ctx, now);
-        try {
-            return store_of(ctx).with([&](store::Database& db) { return work(db, input, now); });
-        } catch (const CatalogueRefused& refused) {
-            switch (refused.kind()) {
-                case CatalogueRefused::Kind::NotFound:
-                    throw rpc::Error("NOT_FOUND", refused.what());
-                case CatalogueRefused::Kind::Conflict:
-                    throw rpc::Error("CONFLICT", refused.what());
-                case CatalogueRefused::Kind::BadRequest:
-                    break;
-            }
-            throw rpc::Error("BAD_REQUEST", refused.what());
-        }
-    };
+    return staff_handler(runtime,
+                         [work](store::Database& db, const wire::Value& input, std::int64_t now) {
+                             try {
+                                 return work(db, input, now);
+                             } catch (const CatalogueRefused& refused) {
+                                 switch (refused.kind()) {
+                                     case CatalogueRefused::Kind::NotFound:
+                                         throw rpc::Error("NOT_FOUND", refused.what());
+                                     case CatalogueRefused::Kind::Conflict:
+                                         throw rpc::Error("CONFLICT", refused.what());
+                                     case CatalogueRefused::Kind::BadRequest:
+                                         break;
+                                 }
+                                 throw rpc::Error("BAD_REQUEST", refused.what());
+                             }
+                         });
 }
 
 wire::Value done() { return wire::Value::object({{"ok", wire::Value(true)}}); }

@@ -152,14 +152,12 @@ json remove(store::Database& db, const rpc::InputReader& in, const wire::Value&)
 
 using Work = json (*)(store::Database&, const rpc::InputReader&, const wire::Value&);
 
-// The guard runs before the input is looked at.
 rpc::Handler staff_only(const std::shared_ptr<const OrderRuntime>& runtime, Work work) {
-    return [runtime, work](const rpc::Context& ctx, const wire::Value& input) {
-        require_admin(ctx, runtime->clock());
-        const rpc::InputReader in(input);
-        return wire::from_json(
-            store_of(ctx).with([&](store::Database& db) { return work(db, in, input); }));
-    };
+    return staff_handler(runtime,
+                         [work](store::Database& db, const wire::Value& input, std::int64_t) {
+                             const rpc::InputReader in(input);
+                             return wire::from_json(work(db, in, input));
+                         });
 }
 
 }  // namespace
