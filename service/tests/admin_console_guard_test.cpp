@@ -8,7 +8,9 @@
 #include <tuple>
 
 #include "admin_orders_fixture.hpp"
+#include "shop/admin_product_procedures.hpp"
 #include "shop/catalogue_admin_procedures.hpp"
+#include "shop/logical_variant_procedures.hpp"
 
 namespace lumora::testing {
 namespace {
@@ -61,6 +63,31 @@ constexpr Target kTargets[] = {
     {"Translate", "/api/admin/translate"},
     {"TranslateImage", "/api/admin/translate-image"},
     {"BuyAccsTree", "/api/buyaccs/categories", true},
+    {"ListLogicalVariants", "categories.listLogicalVariants"},
+    {"ListPendingLogicalVariants", "categories.listPendingLogicalVariants"},
+    {"BulkSetVariantSourcing", "categories.bulkSetLogicalVariantSourcing"},
+    {"BulkSetVariantDisplay", "categories.bulkSetLogicalVariantDisplay"},
+    {"SetVariantDisplay", "categories.setLogicalVariantDisplay"},
+    {"SetMemberPrimary", "categories.setMemberPrimary"},
+    {"SetMemberLocked", "categories.setMemberLocked"},
+    {"RemoveMemberFromLv", "categories.removeMemberFromLv"},
+    {"ExtractAttrs", "/api/admin/logical-variants/extract-attrs"},
+    {"SuggestMerge", "/api/admin/logical-variants/suggest-merge"},
+    {"ApplyMerge", "/api/admin/logical-variants/apply-merge"},
+    {"ResolvePending", "/api/admin/logical-variants/resolve-pending"},
+    {"ShopProducts", "products.listForAdmin"},
+    {"CreateProduct", "products.create"},
+    {"UnifiedProducts", "unifiedProducts.listForAdmin"},
+    {"SetSupplier", "unifiedProducts.setSupplier"},
+    {"SetSupplierByCategory", "unifiedProducts.setSupplierByCategory"},
+    {"ReorderProducts", "unifiedProducts.reorderProducts"},
+    {"ListBindings", "unifiedProducts.listProductBindings"},
+    {"AddBinding", "unifiedProducts.addProductBinding"},
+    {"RemoveBinding", "unifiedProducts.removeProductBinding"},
+    {"UploadImage", "/api/admin/images/upload?filename=a.png"},
+    {"Keywords", "/api/admin/keywords"},
+    {"SubcategoryKami", "/api/admin/subcategory-kami"},
+    {"TranslateTitles", "/api/accsmarket/translate-titles?target=en"},
 };
 
 void PrintTo(const Target& t, std::ostream* os) { *os << t.name; }
@@ -71,6 +98,8 @@ class AdminConsoleGuard : public AdminOrdersTest,
 protected:
     AdminConsoleGuard() {
         shop::register_catalogue_admin_procedures(shop_.router(), shop_.runtime_ptr());
+        shop::register_logical_variant_procedures(shop_.router(), shop_.runtime_ptr());
+        shop::register_admin_product_procedures(shop_.router(), shop_.runtime_ptr());
     }
 
     Reply get(const std::string& path, const std::optional<std::string>& token) {

@@ -56,18 +56,6 @@ protected:
     std::unique_ptr<RunningService> service_;
 };
 
-constexpr const char* kPaths[] = {"/api/admin/images/upload?filename=a.png", "/api/admin/keywords",
-                                  "/api/admin/subcategory-kami",
-                                  "/api/accsmarket/translate-titles?target=en"};
-
-TEST_F(ProductPaths, EveryPathIsStaffOnly) {
-    for (const char* path : kPaths) {
-        const Answer answer = send(path, "{}", "application/json", false);
-        EXPECT_EQ(answer.status, 401) << path;
-        EXPECT_EQ(answer.body, json({{"error", "未登录或登录已过期"}})) << path;
-    }
-}
-
 struct Picture {
     const char* name;
     std::string bytes;

@@ -14,45 +14,6 @@
 namespace lumora::testing {
 namespace {
 
-constexpr const char* kProcedures[] = {
-    "products.listForAdmin",
-    "products.create",
-    "unifiedProducts.listForAdmin",
-    "unifiedProducts.setSupplier",
-    "unifiedProducts.setSupplierByCategory",
-    "unifiedProducts.reorderProducts",
-    "unifiedProducts.listProductBindings",
-    "unifiedProducts.addProductBinding",
-    "unifiedProducts.removeProductBinding",
-};
-
-class ProductProcedureGuard : public ProductConsoleTest,
-                              public ::testing::WithParamInterface<const char*> {};
-
-TEST_P(ProductProcedureGuard, RefusesCallersWithoutAStaffSession) {
-    for (const std::string& token : {std::string(), "Bearer " + std::string(64, 'f')}) {
-        rpc::Context ctx;
-        ctx.store = &shop_.store();
-        if (!token.empty()) {
-            ctx.headers.emplace_back("authorization", token);
-        }
-        std::string code;
-        try {
-            shop_.router().find(GetParam())->handler(ctx, wire::Value("not an object"));
-        } catch (const rpc::Error& e) {
-            code = std::string(rpc::info(e.code()).name);
-        }
-        EXPECT_EQ(code, "UNAUTHORIZED") << token;
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(All, ProductProcedureGuard, ::testing::ValuesIn(kProcedures),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             std::erase(name, '.');
-                             return name;
-                         });
-
 class ShopProducts : public ProductConsoleTest {
 protected:
     static wire::Value product(const std::string& title) {

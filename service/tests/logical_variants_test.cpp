@@ -12,52 +12,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* kGuarded[] = {
-    "categories.listLogicalVariants",
-    "categories.listPendingLogicalVariants",
-    "categories.bulkSetLogicalVariantSourcing",
-    "categories.bulkSetLogicalVariantDisplay",
-    "categories.setLogicalVariantDisplay",
-    "categories.setMemberPrimary",
-    "categories.setMemberLocked",
-    "categories.removeMemberFromLv",
-    "/api/admin/logical-variants/extract-attrs",
-    "/api/admin/logical-variants/suggest-merge",
-    "/api/admin/logical-variants/apply-merge",
-    "/api/admin/logical-variants/resolve-pending",
-};
-
-class LogicalVariantGuard : public LogicalVariantsTest,
-                            public ::testing::WithParamInterface<std::tuple<const char*, bool>> {};
-
-// The guard answers before the (unusable) input is read.
-TEST_P(LogicalVariantGuard, OnlyStaffGetPastTheGuard) {
-    const auto& [target, signed_in] = GetParam();
-    const std::string path = target;
-    const std::optional<std::string> token =
-        signed_in ? std::optional<std::string>(token_) : std::nullopt;
-    if (path.starts_with("/")) {
-        const Reply reply = post(path, json::array(), std::nullopt, token);
-        EXPECT_EQ(reply.status == 401, !signed_in) << reply.body;
-        return;
-    }
-    rpc::Context ctx;
-    ctx.store = &shop_.store();
-    if (token) {
-        ctx.headers.emplace_back("authorization", "Bearer " + *token);
-    }
-    std::string code;
-    try {
-        shop_.router().find(path)->handler(ctx, wire::Value("not an object"));
-    } catch (const rpc::Error& e) {
-        code = std::string(rpc::info(e.code()).name);
-    }
-    EXPECT_EQ(code == "UNAUTHORIZED", !signed_in);
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, LogicalVariantGuard,
-                         ::testing::Combine(::testing::ValuesIn(kGuarded), ::testing::Bool()));
-
 // Four variants: 1 merged over both suppliers, 2 single, 3 pending, 4 with
 // its only member disabled (but stocked).
 class LogicalVariantList : public LogicalVariantsTest {
