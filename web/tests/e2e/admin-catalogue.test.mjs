@@ -7,7 +7,7 @@ import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import zlib from 'node:zlib';
 
-import { assertAccessible, shopUnderTest } from './harness.mjs';
+import { assertAccessible, shopUnderTest, showConsolePanel } from './harness.mjs';
 
 /** A PNG of one red pixel, built here so the upload carries real leading bytes and chunks. */
 function onePixelPng() {
@@ -45,24 +45,11 @@ describe('console catalogue', () => {
   const shop = shopUnderTest();
 
   /** A plain-browser tab signed in through the development path, on one console panel. */
-  async function openPanel(path, options = {}) {
-    const { token, email } = await shop.dev('/api/dev/admin-session', {});
-    const tab = await shop.open('#/', { desktop: false, ...options });
-    await tab.evaluate(
-      ([t, e]) => {
-        localStorage.setItem('lumora:admin:token', t);
-        localStorage.setItem('lumora:admin:email', e);
-      },
-      [token, email],
-    );
-    await shop.go(tab, '#/admin');
-    await tab.locator('[data-screen="admin-console"]').waitFor();
-    const nav = tab.getByRole('navigation', { name: '管理菜单' });
-    for (const step of path) await nav.getByRole('button', { name: new RegExp(step) }).click();
-    return tab;
-  }
+  const openPanel = (path, options = {}) => shop.openConsolePanel(path, options);
+  const showPanel = showConsolePanel;
+  const CATALOGUE = ['供应商管理', '分类管理'];
 
-  const openCatalogue = (options) => openPanel(['供应商管理', '分类管理'], options);
+  const openCatalogue = (options) => openPanel(CATALOGUE, options);
   const openProducts = (options) => openPanel(['商品管理'], options);
 
   const platformRows = (tab) =>
@@ -90,36 +77,31 @@ describe('console catalogue', () => {
       (r) => r.url().includes(`/${procedure}?`) && r.request().method() === 'POST',
     );
 
-  /** The shop's number of a product, from its card in the console's product list. */
-  async function productNumber(tab, title) {
-    const card = tab.locator('li[data-row^="d-"]').filter({ hasText: title });
-    await card.first().waitFor();
-    return Number((await card.first().getAttribute('data-row')).slice(2));
+  /** The card of a shop product in the console's product list, found by its title. */
+  async function productCard(tab, title) {
+    await tab.getByRole('searchbox', { name: '搜索商品标题' }).fill(title);
+    // Once the search applies the list is drawn anew; a card taken before that would be replaced.
+    await tab.waitForFunction(
+      (text) => {
+        const rows = [...document.querySelectorAll('li[data-row]')];
+        return rows.length > 0 && rows.every((row) => row.textContent.includes(text));
+      },
+      title,
+      { polling: 100 },
+    );
+    return tab.locator('li[data-row^="d-"]').filter({ hasText: title });
   }
 
-  /** Every variant label of the storefront product's chosen type, through all its pages. */
+  const productNumber = async (card) => Number((await card.getAttribute('data-row')).slice(2));
+
+  /** The variant labels of the storefront product's chosen type, all on one page. */
   async function storefrontVariants(tab) {
     const group = tab.getByRole('group', { name: '选择规格' });
     await group.waitFor();
-    const labels = [];
-    for (;;) {
-      const page = await group
-        .getByRole('button')
-        .evaluateAll((buttons) => buttons.map((b) => b.querySelector('span')?.textContent ?? ''));
-      labels.push(...page);
-      const next = tab.getByRole('button', { name: '下一页' });
-      if ((await next.count()) === 0 || (await next.isDisabled())) return labels;
-      const first = page[0];
-      await next.click();
-      await tab.waitForFunction(
-        (was) => {
-          const g = [...document.querySelectorAll('[role="group"]')].at(-1);
-          return g?.querySelector('button span')?.textContent !== was;
-        },
-        first,
-        { polling: 100 },
-      );
-    }
+    assert.equal(await tab.getByRole('button', { name: '下一页' }).count(), 0, 'one page');
+    return group
+      .getByRole('button')
+      .evaluateAll((buttons) => buttons.map((b) => b.querySelector('span')?.textContent ?? ''));
   }
 
   it('keeps a platform dragged below the next one, in the console and the storefront', async () => {
@@ -142,6 +124,7 @@ describe('console catalogue', () => {
 
     const expected = [second, first, ...before.slice(2)];
     await tab.reload();
+    await showPanel(tab, CATALOGUE);
     await tab.waitForFunction(
       (want) =>
         [
@@ -181,6 +164,7 @@ describe('console catalogue', () => {
     await dialog.waitFor({ state: 'hidden' });
 
     await tab.reload();
+    await showPanel(tab, CATALOGUE);
     const again = await choosePlatform(tab, 'instagram');
     await again.locator('li[data-subcategory-code="Followers"]').waitFor();
     await tab.context().close();
@@ -188,7 +172,9 @@ describe('console catalogue', () => {
 
   it('merges the two suggested items into one variant, listed once in the storefront', async () => {
     const products = await openProducts();
-    const bound = await productNumber(products, 'Instagram 账号（货源直供，按款式定价）');
+    const bound = await productNumber(
+      await productCard(products, 'Instagram 账号（货源直供，按款式定价）'),
+    );
     await shop.go(products, `#/buy/${bound}`);
     const beforeLabels = await storefrontVariants(products);
     assert.ok(beforeLabels.length > 0);
@@ -231,8 +217,8 @@ describe('console catalogue', () => {
   it('binds a product to a supplier subcategory that the storefront then offers', async () => {
     const tab = await openProducts();
     const title = 'Instagram 老号 注册 2 年以上';
-    const number = await productNumber(tab, title);
-    const card = tab.locator(`li[data-row="d-${number}"]`);
+    const card = await productCard(tab, title);
+    const number = await productNumber(card);
     await card.getByLabel('选择供应商').selectOption('1');
     await card.getByLabel('平台', { exact: true }).selectOption('instagram');
     await card.getByLabel('子分类', { exact: true }).selectOption('Aged');
@@ -240,9 +226,11 @@ describe('console catalogue', () => {
     await card.getByRole('button', { name: '添加', exact: true }).click();
     assert.equal((await stored).status(), 200);
     await tab.getByText('已添加货源').waitFor();
-    const binding = card.locator('li[data-binding]').filter({ hasText: 'AccsMarket' });
-    await binding.waitFor();
-    await card.getByText(/老号/).first().waitFor();
+    await card.getByRole('button', { name: /1 个货源/ }).waitFor();
+    const group = card.locator('section').filter({
+      has: tab.getByRole('heading', { name: 'Instagram › 老号 (1)', level: 5 }),
+    });
+    await group.locator('li[data-binding]').filter({ hasText: 'AccsMarket' }).waitFor();
 
     await shop.go(tab, `#/buy/${number}`);
     const types = tab.getByRole('group', { name: '选择类型' });
@@ -254,6 +242,9 @@ describe('console catalogue', () => {
 
   it('writes a product with a picture that the storefront then shows', async () => {
     const tab = await openProducts();
+    const total = tab.getByTestId('upl-total');
+    await tab.locator('li[data-row]').first().waitFor();
+    const listed = Number((await total.innerText()).match(/\d+/)[0]);
     await tab.getByRole('tab', { name: '添加商品' }).click();
     const title = '手写测试商品 带图片';
     await tab.getByLabel('商品标题', { exact: true }).fill(title);
@@ -280,12 +271,22 @@ describe('console catalogue', () => {
     assert.match(served.headers.get('content-type'), /^image\/png/);
     assert.deepEqual(Buffer.from(await served.arrayBuffer()), png);
 
-    await shop.go(tab, '#/');
-    await tab.getByRole('searchbox', { name: '搜索商品名称、平台或关键词...' }).fill(title);
-    const link = tab.locator('main a').filter({ hasText: title });
-    await link.first().click();
-    await tab.getByRole('heading', { name: title, level: 1 }).waitFor();
+    // The full list counts the new product at once, without a reload.
+    await tab.getByRole('tab', { name: '全部商品' }).click();
+    await total.filter({ hasText: `共 ${listed + 1} 个` }).waitFor();
+    const number = await productNumber(await productCard(tab, title));
     await tab.context().close();
+
+    // A buyer's window of its own, so nothing the console loaded stands in for the storefront.
+    // Nothing is in stock yet, so the card is the greyed one that leads nowhere.
+    const store = await shop.open('#/', { desktop: false });
+    await store.getByRole('searchbox', { name: '搜索商品名称、平台或关键词...' }).fill(title);
+    const card = store.locator('main [data-sold-out]').filter({ hasText: title });
+    await card.getByText('¥12.50').waitFor();
+    await shop.go(store, `#/buy/${number}`);
+    await store.getByRole('heading', { name: title, level: 1 }).waitFor();
+    await store.getByText('交付格式').first().waitFor();
+    await store.context().close();
   });
 
   for (const theme of ['light', 'dark']) {

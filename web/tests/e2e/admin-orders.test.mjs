@@ -4,32 +4,21 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
+import path from 'node:path';
 
-import { assertAccessible, shopUnderTest } from './harness.mjs';
+import { assertAccessible, ROOT, shopUnderTest } from './harness.mjs';
 
 const KAMI_HINT = /国内卡密池/;
+
+// Products the demo sells out of from the start: a reissue of their orders has no key to give.
+const SOLD_OUT = JSON.parse(fs.readFileSync(path.join(ROOT, 'service/demo/catalogue.json'), 'utf8'))
+  .products.filter((product) => product.stock?.count === 0)
+  .map((product) => product.title);
 
 describe('console orders and reconciliation', () => {
   const shop = shopUnderTest();
 
-  /** A web-shell window signed in through the development path, on one panel. */
-  async function openPanel(group, panel, options = {}) {
-    const { token, email } = await shop.dev('/api/dev/admin-session', {});
-    const tab = await shop.open('#/', { desktop: false, ...options });
-    await tab.evaluate(
-      ([t, e]) => {
-        localStorage.setItem('lumora:admin:token', t);
-        localStorage.setItem('lumora:admin:email', e);
-      },
-      [token, email],
-    );
-    await shop.go(tab, '#/admin');
-    await tab.locator('[data-screen="admin-console"]').waitFor();
-    const nav = tab.getByRole('navigation', { name: '管理菜单' });
-    await nav.getByRole('button', { name: new RegExp(group) }).click();
-    await nav.getByRole('button', { name: new RegExp(panel) }).click();
-    return tab;
-  }
+  const openPanel = (group, panel, options = {}) => shop.openConsolePanel([group, panel], options);
 
   const reissueCount = async (row) => {
     const toggle = row.getByRole('button', { name: /次补发/ });
@@ -37,7 +26,7 @@ describe('console orders and reconciliation', () => {
     return Number((await toggle.innerText()).match(/(\d+)/)[1]);
   };
 
-  /** Opens the reissue dialog of the first paid order of a card-key product. */
+  /** Opens the reissue dialog of the first paid order of a card-key product that has keys left. */
   async function cardKeyOrder(tab) {
     const rows = tab.locator('tr[data-order]');
     await rows.first().waitFor();
@@ -46,6 +35,8 @@ describe('console orders and reconciliation', () => {
       const row = rows.nth(i);
       const status = (await row.locator('td').nth(6).innerText()).trim();
       if (status !== '已发货' && status !== '已付款') continue;
+      const product = await row.locator('td').nth(2).innerText();
+      if (SOLD_OUT.some((title) => product.includes(title))) continue;
       // Counted before the dialog opens: a modal dialog hides the page behind it.
       const before = await reissueCount(row);
       await row.getByRole('button', { name: '补发', exact: true }).click();

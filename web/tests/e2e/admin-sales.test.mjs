@@ -53,15 +53,7 @@ describe('console sales panel', () => {
   const shop = shopUnderTest();
 
   async function salesPanel(options = {}) {
-    const { token, email } = await shop.dev('/api/dev/admin-session', {});
-    const tab = await shop.open('#/', { desktop: false, ...options });
-    await tab.evaluate(
-      ([t, e]) => {
-        localStorage.setItem('lumora:admin:token', t);
-        localStorage.setItem('lumora:admin:email', e);
-      },
-      [token, email],
-    );
+    const tab = await shop.staffTab(options);
     const dashboards = answersTo(tab, 'orders.salesDashboard');
     await shop.go(tab, '#/admin');
     await tab

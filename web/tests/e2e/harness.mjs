@@ -220,6 +220,13 @@ export async function assertAccessible(tab, { include, label = tab.url() } = {})
  * gives them once the suite starts) go to the service. The returned object fills in `service`
  * and `browser` when the suite starts.
  */
+/** Opens a console panel through the menu (the address keeps no panel over a reload). */
+export async function showConsolePanel(tab, menuPath) {
+  await tab.locator('[data-screen="admin-console"]').waitFor();
+  const nav = tab.getByRole('navigation', { name: '管理菜单' });
+  for (const step of menuPath) await nav.getByRole('button', { name: new RegExp(step) }).click();
+}
+
 export function shopUnderTest({ extraArgs = [] } = {}) {
   const shop = {
     page: null,
@@ -235,6 +242,29 @@ export function shopUnderTest({ extraArgs = [] } = {}) {
       const tab = await context.newPage();
       await shop.go(tab, hash);
       await tab.waitForSelector('[data-screen]');
+      return tab;
+    },
+    /**
+     * A browser-shell tab on the storefront holding a staff session made by the development
+     * path, so that moving it to `#/admin` opens the console signed in.
+     */
+    async staffTab(windowOptions = {}) {
+      const { token, email } = await shop.dev('/api/dev/admin-session', {});
+      const tab = await shop.open('#/', { desktop: false, ...windowOptions });
+      await tab.evaluate(
+        ([t, e]) => {
+          localStorage.setItem('lumora:admin:token', t);
+          localStorage.setItem('lumora:admin:email', e);
+        },
+        [token, email],
+      );
+      return tab;
+    },
+    /** A signed-in console tab on the panel its menu path names (a group, then an entry). */
+    async openConsolePanel(menuPath, windowOptions = {}) {
+      const tab = await shop.staffTab(windowOptions);
+      await shop.go(tab, '#/admin');
+      await showConsolePanel(tab, menuPath);
       return tab;
     },
     /** Moves a tab to the route `hash`. */

@@ -95,6 +95,9 @@ export function useProductSave() {
           args.id !== null ? t('updateSuccess') : t('createSuccess', { title: input.title }),
         );
         void utils.categories.segmentRefs.invalidate({ productId: answer.id });
+        // The product list and the storefront's catalogue in this window show the change now.
+        void utils.unifiedProducts.listForAdmin.invalidate();
+        void utils.unifiedProducts.baseProducts.invalidate();
         args.onSaved(answer.id);
       } catch (error) {
         toast.error(errorText(error) || t('saveFail'));

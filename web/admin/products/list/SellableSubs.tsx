@@ -1,4 +1,5 @@
 import { useState } from 'react';
+import { accentTextClass } from '../../../core/chrome/sidebarStyles';
 import type { ProductType, UnifiedProduct } from '../../../core/rpc/contract/unifiedProducts';
 import { useAdminLanguage, useAdminTexts } from '../../i18n/AdminMessages';
 import { useAdminCategoryFocus } from '../../routes/AdminRouteProvider';
@@ -12,8 +13,8 @@ interface Props {
   rate: number;
 }
 
-const linkClass =
-  'text-[var(--accent)] underline-offset-2 hover:underline focus-visible:outline-2 focus-visible:outline-[var(--accent)]';
+// The accent itself is too pale for text on the light surface; the shared accent text is not.
+const linkClass = `${accentTextClass} underline-offset-2 hover:underline focus-visible:outline-2 focus-visible:outline-[var(--accent)]`;
 
 /** What the product can sell right now, per subcategory, with links into the categories panel. */
 export function SellableSubs({ platform, product, subs, loading, rate }: Props) {

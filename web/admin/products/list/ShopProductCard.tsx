@@ -1,5 +1,6 @@
 import { GripVertical } from 'lucide-react';
 import { useState } from 'react';
+import { accentTextClass } from '../../../core/chrome/sidebarStyles';
 import type { UnifiedProduct } from '../../../core/rpc/contract/unifiedProducts';
 import type { Supplier } from '../../../core/rpc/contract/suppliers';
 import { rpc } from '../../../core/rpc/hooks';
@@ -83,7 +84,7 @@ export function ShopProductCard({ product, rate, suppliers, draggable }: Props) 
           <button
             type="button"
             aria-expanded={open}
-            className="text-sm text-[var(--accent)] focus-visible:outline-2 focus-visible:outline-[var(--accent)]"
+            className={`text-sm ${accentTextClass} focus-visible:outline-2 focus-visible:outline-[var(--accent)]`}
             onClick={() => setOpen(!open)}
           >
             {open ? '▾ ' : '▸ '}
