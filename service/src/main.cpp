@@ -41,6 +41,7 @@
 #include "shop/orders_sweeper.hpp"
 #include "shop/recharge_procedures.hpp"
 #include "shop/sign_in_procedures.hpp"
+#include "shop/site_settings_procedures.hpp"
 #include "shop/support_procedures.hpp"
 #include "shop/support_runtime.hpp"
 #include "store/store.hpp"
@@ -190,6 +191,7 @@ int run(const lumora::server::Options& options, lumora::server::ShutdownSignals&
     shop::register_catalogue_admin_procedures(router, orders);
     shop::register_logical_variant_procedures(router, orders);
     shop::register_admin_product_procedures(router, orders);
+    shop::register_site_settings_procedures(router, orders);
     config.orders = orders;
     config.support = support;
 

@@ -11,6 +11,7 @@
 #include "shop/admin_product_procedures.hpp"
 #include "shop/catalogue_admin_procedures.hpp"
 #include "shop/logical_variant_procedures.hpp"
+#include "shop/site_settings_procedures.hpp"
 
 namespace lumora::testing {
 namespace {
@@ -88,6 +89,22 @@ constexpr Target kTargets[] = {
     {"Keywords", "/api/admin/keywords"},
     {"SubcategoryKami", "/api/admin/subcategory-kami"},
     {"TranslateTitles", "/api/accsmarket/translate-titles?target=en"},
+    {"SettingsGetAll", "settings.getAll"},
+    {"ToggleAudit", "settings.toggleAudit"},
+    {"ToggleCustomerService", "settings.toggleCustomerService"},
+    {"ToggleAdsEnabled", "settings.toggleAdsEnabled"},
+    {"ToggleAdsHome", "settings.toggleAdsHome"},
+    {"ToggleAdsDetail", "settings.toggleAdsDetail"},
+    {"ToggleAgent", "settings.toggleAgent"},
+    {"SettingsSet", "settings.set"},
+    {"SettingsDelete", "settings.delete"},
+    {"SetCardLayout", "settings.setCardLayout"},
+    {"GetProxyConfig", "settings.getProxyConfig"},
+    {"SetProxyConfig", "settings.setProxyConfig"},
+    {"GetSupportIntegration", "settings.getSupportIntegrationConfig"},
+    {"SetSupportIntegration", "settings.setSupportIntegrationConfig"},
+    {"ProxyInvalidate", "/api/admin/proxy/invalidate"},
+    {"SupportImTest", "/api/admin/support-im-test"},
 };
 
 void PrintTo(const Target& t, std::ostream* os) { *os << t.name; }
@@ -100,6 +117,7 @@ protected:
         shop::register_catalogue_admin_procedures(shop_.router(), shop_.runtime_ptr());
         shop::register_logical_variant_procedures(shop_.router(), shop_.runtime_ptr());
         shop::register_admin_product_procedures(shop_.router(), shop_.runtime_ptr());
+        shop::register_site_settings_procedures(shop_.router(), shop_.runtime_ptr());
     }
 
     Reply get(const std::string& path, const std::optional<std::string>& token) {

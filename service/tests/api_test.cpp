@@ -10,9 +10,12 @@
 #include "api/runtime_config.hpp"
 #include "store/settings.hpp"
 #include "store/store.hpp"
+#include "test_support.hpp"
 
 namespace lumora::api {
 namespace {
+
+using testing::published_config;
 
 using Settings = std::vector<std::pair<std::string, std::string>>;
 
@@ -43,16 +46,27 @@ TEST_P(StoreRuntimeConfig, ReadsTheCustomerServiceFlag) {
 INSTANTIATE_TEST_SUITE_P(
     Table, StoreRuntimeConfig,
     ::testing::Values(
-        AnswerCase{"Absent", {}, {{"customerServiceEnabled", true}}},
-        AnswerCase{
-            "Off", {{"customer_service_enabled", "false"}}, {{"customerServiceEnabled", false}}},
-        AnswerCase{
-            "OffAsZero", {{"customer_service_enabled", "0"}}, {{"customerServiceEnabled", false}}},
-        AnswerCase{
-            "On", {{"customer_service_enabled", "true"}}, {{"customerServiceEnabled", true}}},
-        AnswerCase{"Unreadable",
-                   {{"customer_service_enabled", "sometimes"}},
-                   {{"customerServiceEnabled", true}}}),
+        AnswerCase{"Absent", {}, published_config()},
+        AnswerCase{"Off",
+                   {{"customer_service_enabled", "false"}},
+                   published_config({{"customerServiceEnabled", false}})},
+        AnswerCase{"OffAsZero",
+                   {{"customer_service_enabled", "0"}},
+                   published_config({{"customerServiceEnabled", false}})},
+        AnswerCase{"On", {{"customer_service_enabled", "true"}}, published_config()},
+        AnswerCase{"Unreadable", {{"customer_service_enabled", "sometimes"}}, published_config()},
+        AnswerCase{"AuditAndAgentOn",
+                   {{"audit_mode", "true"}, {"agent_enabled", "yes"}},
+                   published_config({{"auditMode", true}, {"agentEnabled", true}})},
+        // The master switch takes both placements with it.
+        AnswerCase{"AdsMasterOff",
+                   {{"ads_enabled", "false"}, {"ads_home_enabled", "true"}},
+                   published_config({{"adsEnabled", false},
+                                     {"adsHomeEnabled", false},
+                                     {"adsDetailEnabled", false}})},
+        AnswerCase{"OnePlacementOff",
+                   {{"ads_detail_enabled", "off"}},
+                   published_config({{"adsDetailEnabled", false}})}),
     [](const auto& info) { return info.param.name; });
 
 class StoreAppVersion : public ::testing::TestWithParam<AnswerCase> {};

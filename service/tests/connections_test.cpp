@@ -170,8 +170,7 @@ TEST(Connections, RequestsBackToBackAreAnsweredInTurn) {
     const auto ping = connection.read_answer(in(seconds(5)));
     ASSERT_TRUE(saved && config && ping);
     EXPECT_EQ(open_batch(saved->body).at(0).value.as_text(), "第一");
-    EXPECT_EQ(nlohmann::json::parse(config->body),
-              nlohmann::json({{"customerServiceEnabled", true}}));
+    EXPECT_EQ(nlohmann::json::parse(config->body), published_config());
     EXPECT_TRUE(open_batch(ping->body).at(0).ok);
     EXPECT_TRUE(connection.usable());
 }

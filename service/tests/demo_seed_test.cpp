@@ -17,6 +17,7 @@
 #include "shop/mail.hpp"
 #include "shop/passwords.hpp"
 #include "store/settings.hpp"
+#include "test_support.hpp"
 
 namespace lumora::shop {
 namespace {
@@ -71,11 +72,10 @@ TEST(StoreDemoSeed, TheShippedDemoAnswersTheReleaseAndRuntimePaths) {
         EXPECT_TRUE(release.at("notes").is_string());
         EXPECT_FALSE(release.at("notes").get<std::string>().empty());
         EXPECT_EQ(api::runtime_config(db),
-                  nlohmann::json(
-                      {{"customerServiceEnabled", true}, {"supportTelegram", "@lumora_support"}}));
+                  lumora::testing::published_config({{"supportTelegram", "@lumora_support"}}));
         // An emptied setting sends no handle at all.
         store::put_setting(db, api::kSupportTelegramKey, "  ");
-        EXPECT_EQ(api::runtime_config(db), nlohmann::json({{"customerServiceEnabled", true}}));
+        EXPECT_EQ(api::runtime_config(db), lumora::testing::published_config());
     });
 }
 

@@ -144,10 +144,9 @@ TEST_F(ServiceHttp, RuntimeConfigFollowsTheSetting) {
     ASSERT_TRUE(before && after);
     EXPECT_EQ(before->status, 200);
     EXPECT_EQ(before->get_header_value("Content-Type"), "application/json");
-    EXPECT_EQ(nlohmann::json::parse(before->body),
-              nlohmann::json({{"customerServiceEnabled", true}}));
+    EXPECT_EQ(nlohmann::json::parse(before->body), published_config());
     EXPECT_EQ(nlohmann::json::parse(after->body),
-              nlohmann::json({{"customerServiceEnabled", false}}));
+              published_config({{"customerServiceEnabled", false}}));
 }
 
 TEST_F(ServiceHttp, AppVersionAnswersTheReleaseRecord) {

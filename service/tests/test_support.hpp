@@ -134,4 +134,14 @@ private:
     std::thread thread_;
 };
 
+// /api/public/runtime-config for a store that holds no site switch, with
+// `changes` laid over it.
+inline nlohmann::json published_config(const nlohmann::json& changes = nlohmann::json::object()) {
+    nlohmann::json config{{"auditMode", false},       {"customerServiceEnabled", true},
+                          {"adsEnabled", true},       {"adsHomeEnabled", true},
+                          {"adsDetailEnabled", true}, {"agentEnabled", false}};
+    config.update(changes);
+    return config;
+}
+
 }  // namespace lumora::testing

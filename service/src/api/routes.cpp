@@ -23,6 +23,7 @@
 #include "api/recharge_paths.hpp"
 #include "api/reverse_geocode.hpp"
 #include "api/runtime_config.hpp"
+#include "api/settings_admin_paths.hpp"
 #include "api/support_paths.hpp"
 #include "shop/idempotency.hpp"
 #include "shop/orders_runtime.hpp"
@@ -85,6 +86,7 @@ void mount_api(PathTable& server, store::Store& store, bool demo,
         mount_catalogue_admin_paths(server, store, orders, demo);
         mount_logical_variant_paths(server, store, orders);
         mount_admin_product_paths(server, store, orders);
+        mount_settings_admin_paths(server, store, orders);
     }
 }
 

@@ -1,21 +1,20 @@
 #include "api/runtime_config.hpp"
 
+#include <string>
+
 #include "store/settings.hpp"
-#include "util/log.hpp"
 #include "util/text.hpp"
 
 namespace lumora::api {
 
 nlohmann::json runtime_config(store::Database& db) {
-    bool enabled = true;
-    if (const auto stored = store::get_setting(db, kCustomerServiceEnabledKey)) {
-        if (const auto flag = store::parse_flag(*stored)) {
-            enabled = *flag;
-        } else {
-            util::log_warning("setting customer_service_enabled is not a flag; keeping it on");
-        }
+    nlohmann::json config = nlohmann::json::object();
+    for (const shop::SiteSwitch& s : shop::kSiteSwitches) {
+        config[std::string(s.field)] = shop::site_switch(db, s);
     }
-    nlohmann::json config{{"customerServiceEnabled", enabled}};
+    const bool ads = config["adsEnabled"].get<bool>();
+    config["adsHomeEnabled"] = ads && config["adsHomeEnabled"].get<bool>();
+    config["adsDetailEnabled"] = ads && config["adsDetailEnabled"].get<bool>();
     if (const auto handle = store::get_setting(db, kSupportTelegramKey)) {
         const std::string_view trimmed = util::trimmed(*handle);
         if (!trimmed.empty()) {

@@ -40,7 +40,12 @@ export interface SettingsSnapshot {
   adsHomeEnabled?: boolean;
   adsDetailEnabled?: boolean;
   agentEnabled?: boolean;
-  rows: Array<{ key: string; value: string }>;
+  /**
+   * A secret's value never comes back: it arrives as "" with `secret` set and its `length`; a
+   * blank value sent back for it keeps the stored secret. Passwords inside addresses in other
+   * values arrive as "user:••••@host", and an address sent back that way keeps its password.
+   */
+  rows: Array<{ key: string; value: string; secret?: boolean; length?: number }>;
   cardLayout?: SettingsCard[] | null;
 }
 
