@@ -9,6 +9,7 @@
 
 #include "admin_orders_fixture.hpp"
 #include "shop/admin_product_procedures.hpp"
+#include "shop/ai_procedures.hpp"
 #include "shop/catalogue_admin_procedures.hpp"
 #include "shop/logical_variant_procedures.hpp"
 
@@ -88,6 +89,24 @@ constexpr Target kTargets[] = {
     {"Keywords", "/api/admin/keywords"},
     {"SubcategoryKami", "/api/admin/subcategory-kami"},
     {"TranslateTitles", "/api/accsmarket/translate-titles?target=en"},
+    {"GetProviders", "settings.getProviders"},
+    {"AddProvider", "settings.addProvider"},
+    {"UpdateProvider", "settings.updateProvider"},
+    {"ReorderProviders", "settings.reorderProviders"},
+    {"DeleteProvider", "settings.deleteProvider"},
+    {"GetModuleConfig", "settings.getModuleConfig"},
+    {"SetModuleConfig", "settings.setModuleConfig"},
+    {"UsageStats", "settings.getUsageStats"},
+    {"UsageCalendar", "settings.getUsageCalendarSummary"},
+    {"UsageDay", "settings.getUsageDay"},
+    {"UsageHistory", "settings.getUsageHistory"},
+    {"UsageLogDetail", "settings.getUsageLogDetail"},
+    {"ListPrompts", "prompts.listPrompts"},
+    {"SetPrompt", "prompts.setPrompt"},
+    {"ResetPrompt", "prompts.resetPrompt"},
+    {"TranslatePrompt", "/api/admin/translate-prompt"},
+    {"ImgTransRead", "/api/admin/imgtrans", true},
+    {"ImgTransSave", "/api/admin/imgtrans"},
 };
 
 void PrintTo(const Target& t, std::ostream* os) { *os << t.name; }
@@ -100,6 +119,7 @@ protected:
         shop::register_catalogue_admin_procedures(shop_.router(), shop_.runtime_ptr());
         shop::register_logical_variant_procedures(shop_.router(), shop_.runtime_ptr());
         shop::register_admin_product_procedures(shop_.router(), shop_.runtime_ptr());
+        shop::register_ai_procedures(shop_.router(), shop_.runtime_ptr());
     }
 
     Reply get(const std::string& path, const std::optional<std::string>& token) {
