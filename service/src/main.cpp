@@ -24,6 +24,8 @@
 #include "shop/admin_command.hpp"
 #include "shop/admin_procedures.hpp"
 #include "shop/admin_product_procedures.hpp"
+#include "shop/ai_caller.hpp"
+#include "shop/ai_procedures.hpp"
 #include "shop/catalogue_admin_procedures.hpp"
 #include "shop/catalogue_procedures.hpp"
 #include "shop/customers.hpp"
@@ -185,13 +187,19 @@ int run(const lumora::server::Options& options, lumora::server::ShutdownSignals&
     shop::register_sign_in_procedures(router, orders);
     shop::register_recharge_procedures(router, orders);
     shop::register_account_history_procedures(router, orders);
-    const auto support = std::make_shared<const shop::SupportRuntime>();
+    auto chat = std::make_shared<shop::SupportRuntime>();
+    // The chat's assistant and the console's AI paths share one caller, so
+    // a provider resting after failures rests for both.
+    chat->ai =
+        std::make_shared<shop::AiCaller>(store, shop::curl_chat_client(), shop::system_now_ms);
+    const std::shared_ptr<const shop::SupportRuntime> support = std::move(chat);
     shop::register_support_procedures(router, support);
     shop::register_admin_procedures(router, orders);
     shop::register_catalogue_admin_procedures(router, orders);
     shop::register_logical_variant_procedures(router, orders);
     shop::register_admin_product_procedures(router, orders);
     shop::register_site_settings_procedures(router, orders);
+    shop::register_ai_procedures(router, orders);
     config.orders = orders;
     config.support = support;
 

@@ -9,6 +9,7 @@
 
 #include "admin_orders_fixture.hpp"
 #include "shop/admin_product_procedures.hpp"
+#include "shop/ai_procedures.hpp"
 #include "shop/catalogue_admin_procedures.hpp"
 #include "shop/logical_variant_procedures.hpp"
 #include "shop/site_settings_procedures.hpp"
@@ -105,6 +106,24 @@ constexpr Target kTargets[] = {
     {"SetSupportIntegration", "settings.setSupportIntegrationConfig"},
     {"ProxyInvalidate", "/api/admin/proxy/invalidate"},
     {"SupportImTest", "/api/admin/support-im-test"},
+    {"GetProviders", "settings.getProviders"},
+    {"AddProvider", "settings.addProvider"},
+    {"UpdateProvider", "settings.updateProvider"},
+    {"ReorderProviders", "settings.reorderProviders"},
+    {"DeleteProvider", "settings.deleteProvider"},
+    {"GetModuleConfig", "settings.getModuleConfig"},
+    {"SetModuleConfig", "settings.setModuleConfig"},
+    {"UsageStats", "settings.getUsageStats"},
+    {"UsageCalendar", "settings.getUsageCalendarSummary"},
+    {"UsageDay", "settings.getUsageDay"},
+    {"UsageHistory", "settings.getUsageHistory"},
+    {"UsageLogDetail", "settings.getUsageLogDetail"},
+    {"ListPrompts", "prompts.listPrompts"},
+    {"SetPrompt", "prompts.setPrompt"},
+    {"ResetPrompt", "prompts.resetPrompt"},
+    {"TranslatePrompt", "/api/admin/translate-prompt"},
+    {"ImgTransRead", "/api/admin/imgtrans", true},
+    {"ImgTransSave", "/api/admin/imgtrans"},
 };
 
 void PrintTo(const Target& t, std::ostream* os) { *os << t.name; }
@@ -118,6 +137,7 @@ protected:
         shop::register_logical_variant_procedures(shop_.router(), shop_.runtime_ptr());
         shop::register_admin_product_procedures(shop_.router(), shop_.runtime_ptr());
         shop::register_site_settings_procedures(shop_.router(), shop_.runtime_ptr());
+        shop::register_ai_procedures(shop_.router(), shop_.runtime_ptr());
     }
 
     Reply get(const std::string& path, const std::optional<std::string>& token) {

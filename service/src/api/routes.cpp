@@ -10,6 +10,7 @@
 #include "api/admin_auth_paths.hpp"
 #include "api/admin_order_paths.hpp"
 #include "api/admin_product_paths.hpp"
+#include "api/ai_paths.hpp"
 #include "api/app_version.hpp"
 #include "api/balance_paths.hpp"
 #include "api/catalogue_admin_paths.hpp"
@@ -87,6 +88,7 @@ void mount_api(PathTable& server, store::Store& store, bool demo,
         mount_logical_variant_paths(server, store, orders);
         mount_admin_product_paths(server, store, orders);
         mount_settings_admin_paths(server, store, orders);
+        mount_ai_paths(server, store, orders, support->ai);
     }
 }
 

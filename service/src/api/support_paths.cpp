@@ -10,6 +10,7 @@
 #include "api/path_table.hpp"
 #include "api/routes.hpp"
 #include "api/support_stream.hpp"
+#include "shop/support_ai.hpp"
 #include "shop/support_assistant.hpp"
 #include "shop/support_input.hpp"
 #include "shop/support_knowledge.hpp"
@@ -84,6 +85,9 @@ void reply(store::Store& store, const std::shared_ptr<const shop::SupportRuntime
     if (plan.question) {
         const Question& q = *plan.question;
         answer = shop::compose_reply(q.text, q.locale, q.verified, q.knowledge);
+        if (runtime->ai) {
+            answer = shop::assisted_reply(store, *runtime->ai, q.text, q.locale, *answer);
+        }
     }
     auto stream = std::make_shared<ReplyStream>(store, runtime, *session_id, std::move(answer));
     res.status = 200;

@@ -204,7 +204,7 @@ AssistantReply compose_reply(std::string_view question, std::string_view locale,
         if (!verified) {
             return {std::string(texts.verify), false, true};
         }
-        return {orders_reply(texts, knowledge), false, false};
+        return {orders_reply(texts, knowledge), false, false, true};
     }
     if (faq_answers) {
         return {knowledge.faqs.front().faq.answer, false, false};

@@ -28,6 +28,7 @@ struct AssistantReply {
     std::string text;
     bool handoff = false;      // the widget should hand the chat to a person
     bool need_verify = false;  // the widget should ask the customer to verify
+    bool own_orders = false;   // lists the verified customer's own orders
 };
 
 // locale is "zh" or "en" (anything else is answered in English).

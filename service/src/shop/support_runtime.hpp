@@ -5,11 +5,14 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <thread>
 
 #include "shop/orders_runtime.hpp"
 
 namespace lumora::shop {
+
+class AiCaller;
 
 // Long enough that a person sees the reply arrive piece by piece, short
 // enough that a reply of a few sentences is there within a second or two.
@@ -22,6 +25,9 @@ struct SupportRuntime {
     // thread writing the stream (never while the store is held). Tests
     // replace it to hold a stream at a known point.
     std::function<void()> between_chunks = [] { std::this_thread::sleep_for(kReplyChunkPause); };
+    // The configured AI providers, asked before the scripted rules answer
+    // (shop/support_ai.hpp); without it the rules answer alone.
+    std::shared_ptr<AiCaller> ai;
 };
 
 }  // namespace lumora::shop

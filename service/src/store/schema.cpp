@@ -5,6 +5,7 @@
 #include "shop/accounts_schema.hpp"
 #include "shop/admin_schema.hpp"
 #include "shop/after_sales_schema.hpp"
+#include "shop/ai_schema.hpp"
 #include "shop/catalogue_admin_schema.hpp"
 #include "shop/catalogue_schema.hpp"
 #include "shop/orders_schema.hpp"
@@ -62,6 +63,7 @@ constexpr std::array kMigrations{
     Migration{10, "catalogue administration: suppliers, rules, logical variants, bindings",
               shop::kCatalogueAdminSchemaSql},
     Migration{11, "a logical variant for every supplier item", shop::kBackfillLogicalVariantsSql},
+    Migration{12, "AI providers, usage rows and edited prompts", shop::kAiSchemaSql},
 };
 
 }  // namespace
