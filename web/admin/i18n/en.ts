@@ -5,6 +5,7 @@ import { reconcileTexts } from '../reconcile/texts';
 import { catalogueTexts } from '../catalogue/texts';
 import { variantsTexts } from '../catalogue/variants/texts';
 import { productsTexts } from '../products/texts';
+import { settingsTexts } from '../settings/texts';
 
 /** The console's texts in English, for every page language but Chinese. */
 const en: typeof zh = {
@@ -58,6 +59,7 @@ const en: typeof zh = {
   ...catalogueTexts.en,
   ...variantsTexts.en,
   ...productsTexts.en,
+  ...settingsTexts.en,
 };
 
 export default en;

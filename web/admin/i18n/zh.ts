@@ -5,6 +5,7 @@ import { reconcileTexts } from '../reconcile/texts';
 import { catalogueTexts } from '../catalogue/texts';
 import { variantsTexts } from '../catalogue/variants/texts';
 import { productsTexts } from '../products/texts';
+import { settingsTexts } from '../settings/texts';
 
 /** The console's texts in Chinese. */
 const zh = {
@@ -58,6 +59,7 @@ const zh = {
   ...catalogueTexts.zh,
   ...variantsTexts.zh,
   ...productsTexts.zh,
+  ...settingsTexts.zh,
 } satisfies MessageTree;
 
 export default zh;

@@ -17,6 +17,8 @@ export const PANEL_SCREENS: Partial<Record<PanelId, PanelScreen>> = {
   reconcile: lazy(() => import('../reconcile/ReconcileScreen')),
   categories: lazy(() => import('../catalogue/CategoriesScreen')),
   products: lazy(() => import('../products/ProductsScreen')),
+  settings: lazy(() => import('../settings/SettingsScreen')),
+  'support-integration': lazy(() => import('../settings/SupportIntegrationScreen')),
 };
 
 function PanelLoading() {

@@ -40,8 +40,10 @@ describe('entering the console', () => {
       await screen.findByRole('heading', { name: '商品管理' }, { timeout: 10_000 }),
     ).toBeTruthy();
     expect(screen.getByText('a@shop.example')).toBeTruthy();
-    fireEvent.click(within(nav).getByRole('button', { name: /全局设置/ }));
-    expect(screen.getByText('「全局设置」')).toBeTruthy();
+    // A panel that has no screen of its own yet shows the placeholder.
+    fireEvent.click(within(nav).getByRole('button', { name: /客服中心/ }));
+    fireEvent.click(within(nav).getByRole('button', { name: /客服会话/ }));
+    expect(screen.getByText('「客服会话」')).toBeTruthy();
     expect(screen.getByText('面板迁移中…')).toBeTruthy();
 
     fireEvent.click(screen.getByRole('button', { name: '登出' }));
@@ -55,7 +57,7 @@ describe('entering the console', () => {
     expect(
       await screen.findByRole('heading', { name: '商品管理' }, { timeout: 10_000 }),
     ).toBeTruthy();
-    expect(screen.queryByText('「全局设置」')).toBeNull();
+    expect(screen.queryByText('「客服会话」')).toBeNull();
   });
 });
 

@@ -32,6 +32,16 @@ export interface SettingsCard {
   keys: string[];
 }
 
+/** A stored setting. A secret comes without its value, only with how it ends or how long it is. */
+export interface SettingsRow {
+  key: string;
+  value: string;
+  secret?: boolean;
+  /** The secret's last four characters. */
+  tail?: string | null;
+  length?: number;
+}
+
 export interface SettingsSnapshot {
   // Every switch has a default the console shows while the service leaves it out.
   auditMode?: boolean;
@@ -45,7 +55,7 @@ export interface SettingsSnapshot {
    * blank value sent back for it keeps the stored secret. Passwords inside addresses in other
    * values arrive as "user:••••@host", and an address sent back that way keeps its password.
    */
-  rows: Array<{ key: string; value: string; secret?: boolean; length?: number }>;
+  rows: SettingsRow[];
   cardLayout?: SettingsCard[] | null;
 }
 
