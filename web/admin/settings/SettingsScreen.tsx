@@ -1,9 +1,10 @@
 import { rpc } from '../../core/rpc/hooks';
+import { ModelAssignment } from '../ai/ModelAssignment';
 import { useAdminTexts } from '../i18n/AdminMessages';
 import { Collapsible } from './Collapsible';
 import { ProxyForm } from './ProxyCard';
 import { SettingsEditor } from './SettingsEditor';
-import { AgentCard, ModelAssignmentSlot, SwitchCards } from './SwitchCards';
+import { AgentCard, SwitchCards } from './SwitchCards';
 
 function Skeleton() {
   return (
@@ -33,7 +34,7 @@ export default function SettingsScreen() {
           </Collapsible>
           <AgentCard snapshot={all.data} />
           <Collapsible title={t('modelAssignTitle')}>
-            <ModelAssignmentSlot />
+            <ModelAssignment />
           </Collapsible>
           <Collapsible title={t('currentSettings')}>
             <SettingsEditor snapshot={all.data} />

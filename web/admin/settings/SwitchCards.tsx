@@ -3,6 +3,7 @@ import { rpc, useRpcUtils } from '../../core/rpc/hooks';
 import { toast } from '../../core/toast';
 import { useAdminTexts } from '../i18n/AdminMessages';
 import { Toggle } from '../ui/DialogFrame';
+import { ProviderList } from '../ai/ProviderList';
 import { Collapsible } from './Collapsible';
 
 type SwitchField =
@@ -117,16 +118,6 @@ export function SwitchCards({ snapshot }: { snapshot: SettingsSnapshot }) {
   );
 }
 
-/** Where the AI provider list will sit; it has nothing to show yet. */
-export function ProviderListSlot() {
-  return null;
-}
-
-/** Where the AI model assignment will sit; it has nothing to show yet. */
-export function ModelAssignmentSlot() {
-  return null;
-}
-
 /** The AI assistant card: its switch, then the provider list. */
 export function AgentCard({ snapshot }: { snapshot: SettingsSnapshot }) {
   const t = useAdminTexts();
@@ -141,7 +132,7 @@ export function AgentCard({ snapshot }: { snapshot: SettingsSnapshot }) {
           disabled={sw.pending('agentEnabled')}
           onPress={() => void sw.press('agentEnabled')}
         />
-        <ProviderListSlot />
+        <ProviderList />
       </div>
     </Collapsible>
   );

@@ -130,6 +130,9 @@ export function Toggle(props: {
   checked: boolean;
   onChange: (next: boolean) => void;
   disabled?: boolean;
+  /** A tooltip; with `hideLabel` the label is only the switch's accessible name. */
+  title?: string;
+  hideLabel?: boolean;
 }) {
   return (
     <label className="inline-flex cursor-pointer items-center gap-2 text-sm">
@@ -138,6 +141,7 @@ export function Toggle(props: {
         role="switch"
         aria-checked={props.checked}
         aria-label={props.label}
+        title={props.title}
         disabled={props.disabled}
         onClick={() => props.onChange(!props.checked)}
         className={
@@ -153,7 +157,7 @@ export function Toggle(props: {
           }
         />
       </button>
-      <span aria-hidden>{props.label}</span>
+      {!props.hideLabel && <span aria-hidden>{props.label}</span>}
     </label>
   );
 }

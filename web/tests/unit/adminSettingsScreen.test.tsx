@@ -18,6 +18,8 @@ function fakeService(start: SettingsRow[], over: Partial<SettingsSnapshot> = {})
     const body = input as Record<string, unknown>;
     if (path === 'settings.getAll') return { rows, cardLayout: null, ...over };
     if (path === 'settings.getProxyConfig') return { source: 'settings' };
+    if (path === 'settings.getProviders') return [];
+    if (path === 'settings.getModuleConfig') return { groups: [], providers: [], config: {} };
     writes.push([path.replace('settings.', ''), input]);
     if (path === 'settings.set') {
       rows = [...rows.filter((row) => row.key !== body.key), body as unknown as SettingsRow];
