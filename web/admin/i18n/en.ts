@@ -7,6 +7,7 @@ import { variantsTexts } from '../catalogue/variants/texts';
 import { productsTexts } from '../products/texts';
 import { settingsTexts } from '../settings/texts';
 import { aiTexts } from '../ai/texts';
+import { usageTexts } from '../usage/texts';
 
 /** The console's texts in English, for every page language but Chinese. */
 const en: typeof zh = {
@@ -62,6 +63,7 @@ const en: typeof zh = {
   ...productsTexts.en,
   ...settingsTexts.en,
   ...aiTexts.en,
+  ...usageTexts.en,
 };
 
 export default en;

@@ -1,3 +1,4 @@
+import { useMemo } from 'react';
 import { MESSAGE_TIME_ZONE } from '../../core/i18n/format';
 import { useAdminLanguage, type AdminLanguage } from './AdminMessages';
 
@@ -104,4 +105,19 @@ export function useAdminFormat() {
     dateTime: formatShopDateTime,
     date: (value: DateInput) => formatShopDate(value, language),
   };
+}
+
+/** The name of a two-letter region code in the console's language; the code when unknown. */
+export function useRegionName() {
+  const language = useAdminLanguage();
+  return useMemo(() => {
+    const names = new Intl.DisplayNames([LOCALE_TAG[language]], { type: 'region' });
+    return (code: string) => {
+      try {
+        return names.of(code.toUpperCase()) ?? code;
+      } catch {
+        return code;
+      }
+    };
+  }, [language]);
 }

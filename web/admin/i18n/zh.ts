@@ -7,6 +7,7 @@ import { variantsTexts } from '../catalogue/variants/texts';
 import { productsTexts } from '../products/texts';
 import { settingsTexts } from '../settings/texts';
 import { aiTexts } from '../ai/texts';
+import { usageTexts } from '../usage/texts';
 
 /** The console's texts in Chinese. */
 const zh = {
@@ -62,6 +63,7 @@ const zh = {
   ...productsTexts.zh,
   ...settingsTexts.zh,
   ...aiTexts.zh,
+  ...usageTexts.zh,
 } satisfies MessageTree;
 
 export default zh;

@@ -20,6 +20,7 @@ export const PANEL_SCREENS: Partial<Record<PanelId, PanelScreen>> = {
   settings: lazy(() => import('../settings/SettingsScreen')),
   'support-integration': lazy(() => import('../settings/SupportIntegrationScreen')),
   'ai-prompts': lazy(() => import('../ai/PromptsScreen')),
+  'agent-usage': lazy(() => import('../usage/UsageScreen')),
 };
 
 function PanelLoading() {

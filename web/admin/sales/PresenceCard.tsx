@@ -1,8 +1,7 @@
-import { useMemo } from 'react';
 import { rpc } from '../../core/rpc/hooks';
 import type { OnlinePresence } from '../../core/rpc/contract/orders';
-import { useAdminLanguage, useAdminTexts } from '../i18n/AdminMessages';
-import { useAdminFormat } from '../i18n/format';
+import { useAdminTexts } from '../i18n/AdminMessages';
+import { useAdminFormat, useRegionName } from '../i18n/format';
 import { Card, mutedClass } from './parts';
 import {
   countryFlag,
@@ -16,20 +15,6 @@ import {
 export const PRESENCE_REFETCH_MS = 20_000;
 
 type Country = OnlinePresence['byCountry'][number];
-
-function useRegionName() {
-  const language = useAdminLanguage();
-  return useMemo(() => {
-    const names = new Intl.DisplayNames([language === 'zh' ? 'zh-CN' : 'en'], { type: 'region' });
-    return (code: string) => {
-      try {
-        return names.of(code.toUpperCase()) ?? code;
-      } catch {
-        return code;
-      }
-    };
-  }, [language]);
-}
 
 const times = (count: number) => (count > 1 ? ` ×${count}` : '');
 

@@ -13,6 +13,7 @@ import { useAdminTexts } from '../i18n/AdminMessages';
 import { useAdminFormat } from '../i18n/format';
 import { Card, mutedClass, PulseRows, Switch } from './parts';
 import { isEmptyTrend, yuanTick, type TrendPoint } from './rules';
+import { CHART_MARGIN, gridProps, xAxisProps, yAxisProps } from '../ui/chartTheme';
 
 type Measure = 'cny' | 'orders';
 
@@ -87,7 +88,7 @@ export function TrendCard({
           <ResponsiveContainer width="100%" height="100%">
             <AreaChart
               data={points}
-              margin={{ top: 8, right: 8, bottom: 0, left: 0 }}
+              margin={CHART_MARGIN}
               onClick={(state) => {
                 const point = pickedPoint(state, points);
                 if (point) onOpenDay(point.date);
@@ -100,21 +101,12 @@ export function TrendCard({
                   <stop offset="100%" stopColor={STROKE} stopOpacity={0} />
                 </linearGradient>
               </defs>
-              <CartesianGrid strokeDasharray="3 3" vertical={false} stroke="var(--border)" />
-              <XAxis
-                dataKey="label"
-                interval="preserveStartEnd"
-                tick={{ fill: 'var(--muted)', fontSize: 11 }}
-                tickLine={false}
-                axisLine={{ stroke: 'var(--border)' }}
-              />
+              <CartesianGrid {...gridProps} />
+              <XAxis dataKey="label" {...xAxisProps} />
               <YAxis
-                width={48}
+                {...yAxisProps}
                 allowDecimals={false}
                 tickFormatter={measure === 'cny' ? yuanTick : undefined}
-                tick={{ fill: 'var(--muted)', fontSize: 11 }}
-                tickLine={false}
-                axisLine={false}
               />
               <Tooltip content={<TrendTip measureName={measureName} show={show} />} />
               <Area

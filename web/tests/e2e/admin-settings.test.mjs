@@ -2,8 +2,9 @@
 // switch turned off in the console takes the chat off the storefront, secrets typed into the
 // console never travel back to any page, a provider added and moved to the top of the chain
 // answers the storefront's chat, its calls show in the usage panel, and every screen passes axe.
-import { describe, it } from 'node:test';
+import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
+import http from 'node:http';
 
 import {
   assertAccessible,
@@ -11,6 +12,42 @@ import {
   showConsolePanel,
   waitForSettledScreen,
 } from './harness.mjs';
+
+/**
+ * An OpenAI-compatible chat-completions server on loopback that answers every question with
+ * `answer` (streamed when asked to) and counts the calls and the keys it was shown.
+ */
+function fakeProvider(answer) {
+  const seen = { calls: 0, keys: [] };
+  const server = http.createServer((req, res) => {
+    let body = '';
+    req.on('data', (chunk) => (body += chunk));
+    req.on('end', () => {
+      seen.calls += 1;
+      seen.keys.push(req.headers.authorization ?? '');
+      const usage = { prompt_tokens: 40, completion_tokens: 9, total_tokens: 49 };
+      if (JSON.parse(body).stream) {
+        res.writeHead(200, { 'content-type': 'text/event-stream' });
+        const piece = (content) => ({ choices: [{ delta: { content } }] });
+        for (const event of [piece(answer.slice(0, 4)), piece(answer.slice(4)), { usage }]) {
+          res.write(`data: ${JSON.stringify(event)}\n\n`);
+        }
+        res.end('data: [DONE]\n\n');
+        return;
+      }
+      res.writeHead(200, { 'content-type': 'application/json' });
+      res.end(
+        JSON.stringify({ choices: [{ message: { role: 'assistant', content: answer } }], usage }),
+      );
+    });
+  });
+  return {
+    seen,
+    start: () => new Promise((done) => server.listen(0, '127.0.0.1', done)),
+    stop: () => new Promise((done) => server.close(done)),
+    url: () => `http://127.0.0.1:${server.address().port}/v1`,
+  };
+}
 
 describe('console settings and AI', () => {
   const shop = shopUnderTest();
@@ -102,13 +139,93 @@ describe('console settings and AI', () => {
 
     // The raw settings editor lists the stored row, masked.
     await showConsolePanel(again, SETTINGS);
-    await again.getByRole('region', { name: '当前设置' }).getByRole('button', { name: '展开' }).click();
+    await again
+      .getByRole('region', { name: '当前设置' })
+      .getByRole('button', { name: '展开' })
+      .click();
     await again.getByText('telegram_bot_token').waitFor();
 
     const seen = [...(await responses.texts()), ...(await againResponses.texts())];
     assert.ok(seen.length > 5);
     for (const body of seen) {
-      assert.ok(!body.includes('SECRET-never'), `a response carried the token: ${body.slice(0, 200)}`);
+      assert.ok(
+        !body.includes('SECRET-never'),
+        `a response carried the token: ${body.slice(0, 200)}`,
+      );
+    }
+  });
+
+  const alpha = fakeProvider('阿尔法回答：本店支持微信支付。');
+  const beta = fakeProvider('贝塔回答：本店支持微信支付。');
+  before(() => Promise.all([alpha.start(), beta.start()]));
+  after(() => Promise.all([alpha.stop(), beta.stop()]));
+
+  /** Adds an OpenAI-format provider through the settings panel's dialog. */
+  async function addProvider(tab, name, fake, key) {
+    await tab.getByRole('button', { name: '添加供应商' }).click();
+    const dialog = tab.getByRole('dialog', { name: '添加 AI 供应商' });
+    await dialog.getByLabel('名称').fill(name);
+    await dialog.getByLabel('API Format').selectOption('openai');
+    await dialog.getByLabel('API 地址').fill(fake.url());
+    await dialog.getByLabel('Models', { exact: true }).fill('fake-chat-1');
+    await dialog.getByLabel('API Key').fill(key);
+    await dialog.getByRole('button', { name: '保存' }).click();
+    await dialog.waitFor({ state: 'detached' });
+    await tab.getByRole('listitem', { name }).waitFor();
+  }
+
+  /** Asks the storefront's chat one question in a new window; the settled reply. */
+  async function askTheShop(question) {
+    const tab = await shop.open('#/');
+    await tab.getByRole('button', { name: '客服', exact: true }).click();
+    const panel = tab.locator(CHAT_PANEL);
+    const box = panel.getByRole('textbox');
+    await box.waitFor();
+    await tab.waitForFunction(() => !!localStorage.getItem('lumora:support:sid'));
+    await box.fill(question);
+    await box.press('Enter');
+    const reply = panel.locator(
+      '[data-chat-role="assistant"]:has([data-chat-time]) [data-chat-text]',
+    );
+    await reply.first().waitFor();
+    const text = (await reply.first().innerText()).trim();
+    await tab.context().close();
+    return text;
+  }
+
+  it('answers the storefront chat through the first provider of the chain, after a reorder too', async () => {
+    const tab = await shop.openConsolePanel(SETTINGS);
+    const responses = recordResponses(tab);
+    await tab
+      .getByRole('region', { name: 'AI 助手' })
+      .getByRole('button', { name: '展开' })
+      .click();
+    await addProvider(tab, 'alpha', alpha, 'sk-alpha-SECRET-0001');
+    await addProvider(tab, 'beta', beta, 'sk-beta-SECRET-0002');
+    const card = tab.getByRole('region', { name: 'AI 助手' });
+    const order = () =>
+      card.locator('li[data-drag-id]').evaluateAll((rows) => rows.map((r) => r.ariaLabel));
+    assert.deepEqual(await order(), ['alpha', 'beta']);
+    assert.match(await tab.getByRole('listitem', { name: 'alpha' }).innerText(), /20/);
+
+    assert.match(await askTheShop('支持哪些付款方式？'), /^阿尔法回答/);
+    assert.equal(beta.seen.calls, 0);
+    assert.deepEqual(alpha.seen.keys, ['Bearer sk-alpha-SECRET-0001']);
+
+    // beta moves to the top with the keyboard; the next question goes to it.
+    const moved = tab.waitForResponse((r) => r.url().includes('/settings.reorderProviders?'));
+    await tab.getByRole('button', { name: /拖动调整优先级.*: beta$/ }).press('Alt+ArrowUp');
+    assert.ok((await moved).ok());
+    await card
+      .locator('li[data-drag-id]')
+      .first()
+      .and(card.getByRole('listitem', { name: 'beta' }))
+      .waitFor();
+    assert.match(await askTheShop('支持哪些付款方式？'), /^贝塔回答/);
+    assert.equal(alpha.seen.calls, 1);
+
+    for (const body of await responses.texts()) {
+      assert.ok(!body.includes('SECRET-000'), `a response carried a key: ${body.slice(0, 200)}`);
     }
   });
 });

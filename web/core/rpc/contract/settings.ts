@@ -174,19 +174,24 @@ type Cleared = { cleared?: boolean };
 
 export type UsageCurrency = '$' | '¥';
 
-/** Loosely described breakdown entries: the console lists whatever members they carry. */
-type UsageRecord = Record<string, unknown>;
-
 export interface UsageStats {
   totalCalls: number;
   totalTokens: number;
   cacheReadTokens: number;
   totalCost: number;
+  /** `dayCost`: since the start of the current UTC day. */
   costByCurrency?: Array<{ currency: UsageCurrency; totalCost: number; dayCost: number }>;
-  providerUsage?: UsageRecord[];
+  providerUsage?: Array<{
+    provider: string;
+    totalCalls: number;
+    successCalls: number;
+    totalTokens: number;
+    totalCost: number;
+    currency: UsageCurrency;
+  }>;
   /** Per source calls and tokens. */
-  sourceBreakdown?: Array<UsageRecord & { source?: string }>;
-  countryBreakdown?: Array<UsageRecord & { country?: string; totalCalls?: number }>;
+  sourceBreakdown?: Array<{ source: string; calls: number; tokens: number }>;
+  countryBreakdown?: Array<{ country: string; totalCalls: number; totalTokens: number }>;
 }
 
 export interface UsageCalendarMonth {
@@ -231,6 +236,8 @@ export interface UsageLog {
   currency?: string | null;
   duration_ms?: number | null;
   first_token_ms?: number | null;
+  /** The failure's message, for calls that failed. */
+  error?: string | null;
   /** JSON message list of an agent step. */
   step_prompt?: string | null;
 }
