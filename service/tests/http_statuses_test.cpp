@@ -54,11 +54,8 @@ TEST_P(TooLongAddresses, Answer414InTheirPathsWay) {
     // Logged by method and path, though the library never parsed them (the
     // line is written just after the answer).
     const std::string line = "GET " + c.path + " 414";
-    const auto until = RawConnection::Clock::now() + seconds(5);
-    while (logs.text().find(line) == std::string::npos && RawConnection::Clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_NE(logs.text().find(line), std::string::npos) << logs.text();
+    const std::string text = logs.text_once(line);
+    EXPECT_NE(text.find(line), std::string::npos) << text;
     EXPECT_EQ(answer.field("Content-Type"), "application/json");
     if (c.path.starts_with("/rpc/")) {
         EXPECT_EQ(error_parts(open_whole_error(answer.body)).name, "PAYLOAD_TOO_LARGE");

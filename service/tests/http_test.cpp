@@ -182,7 +182,8 @@ TEST_F(ServiceHttp, TheLogNamesRequestsButNeverTheirInputsOrTokens) {
     const httplib::Headers auth{{"authorization", "Bearer tok-9f8e7d"}};
     ASSERT_TRUE(service_.client().Get("/api/public/runtime-config", auth));
 
-    const std::string text = logs.text();
+    logs.text_once("GET /rpc/test.echo");
+    const std::string text = logs.text_once("GET /api/public/runtime-config");
     EXPECT_NE(text.find("GET /rpc/test.echo 200"), std::string::npos) << text;
     EXPECT_EQ(text.find("input"), std::string::npos) << text;
     EXPECT_FALSE(std::regex_search(text, std::regex("[0-9a-f]{32}"))) << text;

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <random>
 #include <stdexcept>
+#include <thread>
 
 #include "rpc/error.hpp"
 #include "rpc/system_procedures.hpp"
@@ -73,6 +75,16 @@ LogCapture::~LogCapture() { util::set_log_sink(std::move(previous_)); }
 std::string LogCapture::text() const {
     const std::lock_guard lock(lines_->mutex);
     return lines_->text;
+}
+
+std::string LogCapture::text_once(std::string_view needle) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    std::string now = text();
+    while (now.find(needle) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        now = text();
+    }
+    return now;
 }
 
 std::string url_encode_component(std::string_view text) {

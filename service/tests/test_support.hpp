@@ -54,6 +54,10 @@ public:
     LogCapture& operator=(LogCapture&&) = delete;
 
     std::string text() const;
+    // The text once a line holding `needle` has been written, or as it is
+    // after a few seconds: the service logs a request after answering it, so
+    // a client may hold the answer before the line exists.
+    std::string text_once(std::string_view needle) const;
 
 private:
     struct Lines {

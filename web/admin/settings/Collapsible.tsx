@@ -20,7 +20,11 @@ export function Collapsible(props: { title: string; desc?: string; children: Rea
           type="button"
           aria-expanded={open}
           aria-controls={body}
-          className="rounded px-2 py-1 text-sm text-[var(--accent)] focus-visible:outline-2 focus-visible:outline-[var(--accent)]"
+          className={
+            // The accent colour itself is too light for small text on the card.
+            'rounded px-2 py-1 text-sm text-amber-800 focus-visible:outline-2 ' +
+            'focus-visible:outline-[var(--accent)] dark:text-amber-300'
+          }
           onClick={() => setOpen(!open)}
         >
           {open ? t('collapse') : t('expand')}

@@ -22,10 +22,12 @@ export function EditableText(props: {
   const font = props.mono ? 'font-mono' : '';
   if (draft === null) {
     const text = props.shown ?? props.value;
+    const visible = text || props.placeholder;
     return (
       <button
         type="button"
-        aria-label={props.label}
+        // The name says which field this is and, as speech input needs, what the button shows.
+        aria-label={props.label.includes(visible) ? props.label : `${props.label} — ${visible}`}
         disabled={props.disabled}
         onClick={() => {
           dropped.current = false;
@@ -37,7 +39,7 @@ export function EditableText(props: {
           `dark:hover:bg-white/10 ${text ? '' : 'text-[var(--muted)] italic'}`
         }
       >
-        {text || props.placeholder}
+        {visible}
       </button>
     );
   }

@@ -71,7 +71,7 @@ function DayFigures({
       </p>
       <dl className="mt-3 grid grid-cols-3 gap-2" data-testid="usage-day-tiles">
         {tiles.map((tile) => (
-          <div key={tile.label} className="rounded-lg bg-black/[0.03] p-2 dark:bg-white/5">
+          <div key={tile.label} className="rounded-lg border border-[var(--border)] p-2">
             <dt className={`text-xs ${mutedClass}`}>{tile.label}</dt>
             <dd
               className={`text-base font-semibold tabular-nums ${tile.good ? upClass : 'text-[var(--foreground)]'}`}

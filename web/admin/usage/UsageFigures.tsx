@@ -34,9 +34,10 @@ export function UsageTiles({ stats }: { stats: UsageStats | undefined }) {
     {
       label: t('agentUsageCache'),
       value: formatTokens(stats?.cacheReadTokens),
-      sub: t('agentUsageCacheHit', {
-        rate: cacheHitRate(stats?.cacheReadTokens, stats?.totalTokens),
-      }),
+      // Without figures there is no rate to give, not a rate of 0 %.
+      sub: stats
+        ? t('agentUsageCacheHit', { rate: cacheHitRate(stats.cacheReadTokens, stats.totalTokens) })
+        : undefined,
     },
     {
       label: t('agentUsageCost'),
@@ -54,7 +55,7 @@ export function UsageTiles({ stats }: { stats: UsageStats | undefined }) {
           <dd className="mt-1 text-xl font-semibold tabular-nums text-[var(--foreground)]">
             {tile.value}
           </dd>
-          {tile.sub && <p className={`mt-1 text-xs ${mutedClass}`}>{tile.sub}</p>}
+          {tile.sub && <dd className={`mt-1 text-xs ${mutedClass}`}>{tile.sub}</dd>}
         </div>
       ))}
     </dl>

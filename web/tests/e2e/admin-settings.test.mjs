@@ -227,5 +227,36 @@ describe('console settings and AI', () => {
     for (const body of await responses.texts()) {
       assert.ok(!body.includes('SECRET-000'), `a response carried a key: ${body.slice(0, 200)}`);
     }
+
+    // Each provider answered once; the usage panel counts both calls and their tokens.
+    await showConsolePanel(tab, ['用量信息']);
+    const providers = tab.getByRole('list', { name: '供应商用量' });
+    for (const name of ['alpha', 'beta']) {
+      const row = providers.getByRole('listitem').filter({ hasText: name });
+      await row.waitFor();
+      assert.match(await row.innerText(), /1 次 · 49/);
+    }
   });
+
+  /** Each screen: its menu path and a text that shows once its data is in. */
+  const SCREENS = [
+    [SETTINGS, '当前设置'],
+    [INTEGRATIONS, '客服通道集成'],
+    [['提示词'], '图片翻译'],
+    [['用量信息'], '总调用次数'],
+  ];
+
+  for (const theme of ['light', 'dark']) {
+    it(`passes axe on every settings and AI screen, ${theme}`, async () => {
+      const tab = await shop.openConsolePanel(SETTINGS, { theme });
+      for (const [menu, ready] of SCREENS) {
+        await showConsolePanel(tab, menu);
+        await tab.getByText(ready).first().waitFor();
+        // Folded cards are opened, so their bodies are checked as well.
+        const folded = tab.getByRole('button', { name: '展开', exact: true });
+        for (let left = await folded.count(); left > 0; left -= 1) await folded.first().click();
+        await assertAccessible(tab, { label: `${menu.join(' › ')}, ${theme}` });
+      }
+    });
+  }
 });

@@ -95,7 +95,7 @@ describe('settings editor', () => {
   it('never fills a secret into the page and sends it only when typed anew', async () => {
     const service = fakeService([{ key: 'api_key', value: '', secret: true, tail: '1234' }]);
     await openEditor(service);
-    const value = screen.getByRole('button', { name: 'Value: api_key' });
+    const value = screen.getByRole('button', { name: /^Value: api_key/ });
     expect(value.textContent).toBe('•••• 1234');
     fireEvent.click(value);
     const input = screen.getByLabelText('Value: api_key');
@@ -106,10 +106,10 @@ describe('settings editor', () => {
       true,
     );
 
-    fireEvent.click(screen.getByRole('button', { name: 'Value: api_key' }));
+    fireEvent.click(screen.getByRole('button', { name: /^Value: api_key/ }));
     fireEvent.change(screen.getByLabelText('Value: api_key'), { target: { value: 'sk-new' } });
     fireEvent.keyDown(screen.getByLabelText('Value: api_key'), { key: 'Enter' });
-    expect(screen.getByRole('button', { name: 'Value: api_key' }).textContent).not.toContain(
+    expect(screen.getByRole('button', { name: /^Value: api_key/ }).textContent).not.toContain(
       'sk-new',
     );
     fireEvent.click(screen.getByRole('button', { name: 'Save all' }));

@@ -23,9 +23,9 @@ describe('usage figures and trend', () => {
       '1,234',
       '1.3M',
       '250.0k',
+      '命中率 20%',
       '¥1.200 + $0.500',
     ]);
-    expect(within(tiles).getByText('命中率 20%')).toBeTruthy();
     const sources = section('来源分布');
     expect(texts(within(sources).getAllByRole('listitem'))).toEqual([
       '智能体617 次 · 900.0k50%',
