@@ -36,7 +36,6 @@ const shared = {
 const zh = {
   ...shared,
   adminEdit: '编辑',
-  agentUsageEmpty: '还没有 AI 供应商',
   agentConfigList: 'AI 供应商',
   agentConfigDragHandle: '拖动调整优先级（Alt+↑/↓）',
   agentConfigAddBtn: '添加供应商',
@@ -96,7 +95,6 @@ const zh = {
 const en: typeof zh = {
   ...shared,
   adminEdit: 'Edit',
-  agentUsageEmpty: 'No AI providers yet',
   agentConfigList: 'AI providers',
   agentConfigDragHandle: 'Drag to change the priority (Alt+↑/↓)',
   agentConfigAddBtn: 'Add provider',

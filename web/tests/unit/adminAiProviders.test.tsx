@@ -78,7 +78,7 @@ describe('provider list', () => {
   it('says so when there is no provider', async () => {
     const service = fakeProviders([]);
     await renderAdmin(<ProviderList />, { client: service.client, locale: 'en' });
-    await screen.findByText('No AI providers yet');
+    await screen.findByText('No data');
   });
 
   it('adds a preset provider at priority 0 with its key', async () => {
