@@ -41,6 +41,7 @@
 #include "shop/orders_procedures.hpp"
 #include "shop/orders_runtime.hpp"
 #include "shop/orders_sweeper.hpp"
+#include "shop/pet_procedures.hpp"
 #include "shop/recharge_procedures.hpp"
 #include "shop/sign_in_procedures.hpp"
 #include "shop/site_settings_procedures.hpp"
@@ -200,6 +201,7 @@ int run(const lumora::server::Options& options, lumora::server::ShutdownSignals&
     shop::register_admin_product_procedures(router, orders);
     shop::register_site_settings_procedures(router, orders);
     shop::register_ai_procedures(router, orders);
+    shop::register_pet_procedures(router, orders);
     config.orders = orders;
     config.support = support;
 

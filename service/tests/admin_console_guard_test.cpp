@@ -12,6 +12,7 @@
 #include "shop/ai_procedures.hpp"
 #include "shop/catalogue_admin_procedures.hpp"
 #include "shop/logical_variant_procedures.hpp"
+#include "shop/pet_procedures.hpp"
 #include "shop/site_settings_procedures.hpp"
 
 namespace lumora::testing {
@@ -124,6 +125,23 @@ constexpr Target kTargets[] = {
     {"TranslatePrompt", "/api/admin/translate-prompt"},
     {"ImgTransRead", "/api/admin/imgtrans", true},
     {"ImgTransSave", "/api/admin/imgtrans"},
+    {"GetPetEnabled", "settings.getPetEnabled"},
+    {"TogglePet", "settings.togglePet"},
+    {"GetChatProvider", "settings.getChatProvider"},
+    {"SetChatProvider", "settings.setChatProvider"},
+    {"GetWeatherConfig", "settings.getWeatherConfig"},
+    {"SetWeatherConfig", "settings.setWeatherConfig"},
+    {"GetFxConfig", "settings.getFxConfig"},
+    {"SetFxEnabled", "settings.setFxEnabled"},
+    {"ResetFx", "settings.resetFx"},
+    {"SetFxEffect", "settings.setFxEffect"},
+    {"DeleteFxEffect", "settings.deleteFxEffect"},
+    {"SetWeatherFx", "settings.setWeatherFx"},
+    {"SetFxTriggers", "settings.setFxTriggers"},
+    {"GetHolidayCopies", "settings.getHolidayCopies"},
+    {"SetHolidayCopy", "settings.setHolidayCopy"},
+    {"GetPetThinkRss", "settings.getPetThinkRss"},
+    {"SetPetThinkRss", "settings.setPetThinkRss"},
 };
 
 void PrintTo(const Target& t, std::ostream* os) { *os << t.name; }
@@ -138,6 +156,7 @@ protected:
         shop::register_admin_product_procedures(shop_.router(), shop_.runtime_ptr());
         shop::register_site_settings_procedures(shop_.router(), shop_.runtime_ptr());
         shop::register_ai_procedures(shop_.router(), shop_.runtime_ptr());
+        shop::register_pet_procedures(shop_.router(), shop_.runtime_ptr());
     }
 
     Reply get(const std::string& path, const std::optional<std::string>& token) {

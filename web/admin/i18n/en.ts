@@ -8,6 +8,7 @@ import { productsTexts } from '../products/texts';
 import { settingsTexts } from '../settings/texts';
 import { aiTexts } from '../ai/texts';
 import { usageTexts } from '../usage/texts';
+import { petTexts } from '../pet/texts';
 
 /** The console's texts in English, for every page language but Chinese. */
 const en: typeof zh = {
@@ -64,6 +65,7 @@ const en: typeof zh = {
   ...settingsTexts.en,
   ...aiTexts.en,
   ...usageTexts.en,
+  ...petTexts.en,
 };
 
 export default en;

@@ -8,6 +8,7 @@ import { productsTexts } from '../products/texts';
 import { settingsTexts } from '../settings/texts';
 import { aiTexts } from '../ai/texts';
 import { usageTexts } from '../usage/texts';
+import { petTexts } from '../pet/texts';
 
 /** The console's texts in Chinese. */
 const zh = {
@@ -64,6 +65,7 @@ const zh = {
   ...settingsTexts.zh,
   ...aiTexts.zh,
   ...usageTexts.zh,
+  ...petTexts.zh,
 } satisfies MessageTree;
 
 export default zh;

@@ -21,6 +21,7 @@ export const PANEL_SCREENS: Partial<Record<PanelId, PanelScreen>> = {
   'support-integration': lazy(() => import('../settings/SupportIntegrationScreen')),
   'ai-prompts': lazy(() => import('../ai/PromptsScreen')),
   'agent-usage': lazy(() => import('../usage/UsageScreen')),
+  'pet-system': lazy(() => import('../pet/PetScreen')),
 };
 
 function PanelLoading() {

@@ -92,6 +92,33 @@ export interface FxTriggers {
   everyday: string[];
 }
 
+/** A holiday the pet celebrates; `date` is "MM-DD" or "lunar:<key>". */
+export interface HolidayInfo {
+  key: string;
+  zh: string;
+  en: string;
+  date: string;
+  /** Its default effect. */
+  fx: string;
+  /** Default greeting lines per language. */
+  greetings: { zh: string[]; en: string[] };
+}
+
+/** A festival picture a layer may use instead of its shape. */
+export interface SpriteInfo {
+  key: string;
+  zh: string;
+  en: string;
+}
+
+/** The service's built-in data, sent with the configuration so the console keeps no copy. */
+export interface FxLibrary {
+  effects: EffectDefinition[];
+  weather: WeatherDefinition[];
+  holidays: HolidayInfo[];
+  sprites: SpriteInfo[];
+}
+
 export interface FxConfig {
   /** Celebration effects on; true when absent. */
   master?: boolean;
@@ -102,6 +129,7 @@ export interface FxConfig {
   triggers: FxTriggers;
   /** Stored weather overrides, one per condition at most. */
   weather: WeatherDefinition[];
+  library: FxLibrary;
 }
 
 export interface HolidayCopy {
