@@ -244,6 +244,7 @@ describe('console settings and AI', () => {
     [INTEGRATIONS, '客服通道集成'],
     [['提示词'], '图片翻译'],
     [['用量信息'], '总调用次数'],
+    [['桌面宠物'], '桌宠开关'],
   ];
 
   for (const theme of ['light', 'dark']) {
