@@ -13,6 +13,7 @@
 #include "shop/catalogue_admin_procedures.hpp"
 #include "shop/logical_variant_procedures.hpp"
 #include "shop/site_settings_procedures.hpp"
+#include "shop/skills_procedures.hpp"
 
 namespace lumora::testing {
 namespace {
@@ -124,6 +125,16 @@ constexpr Target kTargets[] = {
     {"TranslatePrompt", "/api/admin/translate-prompt"},
     {"ImgTransRead", "/api/admin/imgtrans", true},
     {"ImgTransSave", "/api/admin/imgtrans"},
+    {"ListSkills", "prompts.listSkills"},
+    {"GetSkill", "prompts.getSkill"},
+    {"UpsertSkill", "prompts.upsertSkill"},
+    {"DeleteSkill", "prompts.deleteSkill"},
+    {"ImportSkill", "prompts.importSkill"},
+    {"SaveSkillFiles", "prompts.saveSkillFiles"},
+    {"SkillAsset", "/api/admin/skill-asset?slug=s&path=a.png"},
+    {"SkillDraft", "/api/admin/skill-draft"},
+    {"SkillImportZip", "/api/admin/skill-import-zip"},
+    {"SkillImportUrl", "/api/admin/skill-import-url"},
 };
 
 void PrintTo(const Target& t, std::ostream* os) { *os << t.name; }
@@ -138,6 +149,7 @@ protected:
         shop::register_admin_product_procedures(shop_.router(), shop_.runtime_ptr());
         shop::register_site_settings_procedures(shop_.router(), shop_.runtime_ptr());
         shop::register_ai_procedures(shop_.router(), shop_.runtime_ptr());
+        shop::register_skill_procedures(shop_.router(), shop_.runtime_ptr());
     }
 
     Reply get(const std::string& path, const std::optional<std::string>& token) {

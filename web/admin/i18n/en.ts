@@ -6,6 +6,7 @@ import { catalogueTexts } from '../catalogue/texts';
 import { variantsTexts } from '../catalogue/variants/texts';
 import { productsTexts } from '../products/texts';
 import { settingsTexts } from '../settings/texts';
+import { skillsTexts } from '../skills/texts';
 
 /** The console's texts in English, for every page language but Chinese. */
 const en: typeof zh = {
@@ -60,6 +61,7 @@ const en: typeof zh = {
   ...variantsTexts.en,
   ...productsTexts.en,
   ...settingsTexts.en,
+  ...skillsTexts.en,
 };
 
 export default en;

@@ -6,6 +6,7 @@ import { catalogueTexts } from '../catalogue/texts';
 import { variantsTexts } from '../catalogue/variants/texts';
 import { productsTexts } from '../products/texts';
 import { settingsTexts } from '../settings/texts';
+import { skillsTexts } from '../skills/texts';
 
 /** The console's texts in Chinese. */
 const zh = {
@@ -60,6 +61,7 @@ const zh = {
   ...variantsTexts.zh,
   ...productsTexts.zh,
   ...settingsTexts.zh,
+  ...skillsTexts.zh,
 } satisfies MessageTree;
 
 export default zh;

@@ -19,6 +19,7 @@ export const PANEL_SCREENS: Partial<Record<PanelId, PanelScreen>> = {
   products: lazy(() => import('../products/ProductsScreen')),
   settings: lazy(() => import('../settings/SettingsScreen')),
   'support-integration': lazy(() => import('../settings/SupportIntegrationScreen')),
+  'ai-skills': lazy(() => import('../skills/SkillsScreen')),
 };
 
 function PanelLoading() {
