@@ -45,6 +45,7 @@
 #include "shop/recharge_procedures.hpp"
 #include "shop/sign_in_procedures.hpp"
 #include "shop/site_settings_procedures.hpp"
+#include "shop/skills_procedures.hpp"
 #include "shop/support_procedures.hpp"
 #include "shop/support_runtime.hpp"
 #include "store/store.hpp"
@@ -202,6 +203,7 @@ int run(const lumora::server::Options& options, lumora::server::ShutdownSignals&
     shop::register_site_settings_procedures(router, orders);
     shop::register_ai_procedures(router, orders);
     shop::register_pet_procedures(router, orders);
+    shop::register_skill_procedures(router, orders);
     config.orders = orders;
     config.support = support;
 

@@ -14,6 +14,7 @@
 #include "shop/logical_variant_procedures.hpp"
 #include "shop/pet_procedures.hpp"
 #include "shop/site_settings_procedures.hpp"
+#include "shop/skills_procedures.hpp"
 
 namespace lumora::testing {
 namespace {
@@ -142,6 +143,16 @@ constexpr Target kTargets[] = {
     {"SetHolidayCopy", "settings.setHolidayCopy"},
     {"GetPetThinkRss", "settings.getPetThinkRss"},
     {"SetPetThinkRss", "settings.setPetThinkRss"},
+    {"ListSkills", "prompts.listSkills"},
+    {"GetSkill", "prompts.getSkill"},
+    {"UpsertSkill", "prompts.upsertSkill"},
+    {"DeleteSkill", "prompts.deleteSkill"},
+    {"ImportSkill", "prompts.importSkill"},
+    {"SaveSkillFiles", "prompts.saveSkillFiles"},
+    {"SkillAsset", "/api/admin/skill-asset?slug=s&path=a.png"},
+    {"SkillDraft", "/api/admin/skill-draft"},
+    {"SkillImportZip", "/api/admin/skill-import-zip"},
+    {"SkillImportUrl", "/api/admin/skill-import-url"},
 };
 
 void PrintTo(const Target& t, std::ostream* os) { *os << t.name; }
@@ -157,6 +168,7 @@ protected:
         shop::register_site_settings_procedures(shop_.router(), shop_.runtime_ptr());
         shop::register_ai_procedures(shop_.router(), shop_.runtime_ptr());
         shop::register_pet_procedures(shop_.router(), shop_.runtime_ptr());
+        shop::register_skill_procedures(shop_.router(), shop_.runtime_ptr());
     }
 
     Reply get(const std::string& path, const std::optional<std::string>& token) {

@@ -25,9 +25,11 @@
 #include "api/reverse_geocode.hpp"
 #include "api/runtime_config.hpp"
 #include "api/settings_admin_paths.hpp"
+#include "api/skill_paths.hpp"
 #include "api/support_paths.hpp"
 #include "shop/idempotency.hpp"
 #include "shop/orders_runtime.hpp"
+#include "shop/skills_fetch.hpp"
 #include "shop/support_runtime.hpp"
 #include "store/store.hpp"
 #include "util/log.hpp"
@@ -89,6 +91,8 @@ void mount_api(PathTable& server, store::Store& store, bool demo,
         mount_admin_product_paths(server, store, orders);
         mount_settings_admin_paths(server, store, orders);
         mount_ai_paths(server, store, orders, support->ai);
+        mount_skill_paths(server, store, orders, support->ai,
+                          std::make_shared<const shop::SkillFetcher>());
     }
 }
 

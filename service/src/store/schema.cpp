@@ -10,6 +10,7 @@
 #include "shop/catalogue_schema.hpp"
 #include "shop/orders_schema.hpp"
 #include "shop/purchases_schema.hpp"
+#include "shop/skills_schema.hpp"
 #include "shop/support_schema.hpp"
 
 namespace lumora::store {
@@ -64,6 +65,7 @@ constexpr std::array kMigrations{
               shop::kCatalogueAdminSchemaSql},
     Migration{11, "a logical variant for every supplier item", shop::kBackfillLogicalVariantsSql},
     Migration{12, "AI providers, usage rows and edited prompts", shop::kAiSchemaSql},
+    Migration{13, "skills, their files and stored assets", shop::kSkillsSchemaSql},
 };
 
 }  // namespace

@@ -9,6 +9,7 @@ import { settingsTexts } from '../settings/texts';
 import { aiTexts } from '../ai/texts';
 import { usageTexts } from '../usage/texts';
 import { petTexts } from '../pet/texts';
+import { skillsTexts } from '../skills/texts';
 
 /** The console's texts in English, for every page language but Chinese. */
 const en: typeof zh = {
@@ -66,6 +67,7 @@ const en: typeof zh = {
   ...aiTexts.en,
   ...usageTexts.en,
   ...petTexts.en,
+  ...skillsTexts.en,
 };
 
 export default en;

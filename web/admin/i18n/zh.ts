@@ -9,6 +9,7 @@ import { settingsTexts } from '../settings/texts';
 import { aiTexts } from '../ai/texts';
 import { usageTexts } from '../usage/texts';
 import { petTexts } from '../pet/texts';
+import { skillsTexts } from '../skills/texts';
 
 /** The console's texts in Chinese. */
 const zh = {
@@ -66,6 +67,7 @@ const zh = {
   ...aiTexts.zh,
   ...usageTexts.zh,
   ...petTexts.zh,
+  ...skillsTexts.zh,
 } satisfies MessageTree;
 
 export default zh;

@@ -22,6 +22,7 @@ export const PANEL_SCREENS: Partial<Record<PanelId, PanelScreen>> = {
   'ai-prompts': lazy(() => import('../ai/PromptsScreen')),
   'agent-usage': lazy(() => import('../usage/UsageScreen')),
   'pet-system': lazy(() => import('../pet/PetScreen')),
+  'ai-skills': lazy(() => import('../skills/SkillsScreen')),
 };
 
 function PanelLoading() {
