@@ -107,8 +107,9 @@ export default function SkillsScreen() {
                   aria-current={skill.slug === selected || undefined}
                   onClick={() => setSelected(skill.slug)}
                   className={`w-full rounded-lg px-3 py-2 text-left text-sm ${
+                    // A ring, not a tint: a tint takes the muted slug under contrast.
                     skill.slug === selected
-                      ? 'bg-black/10 dark:bg-white/15'
+                      ? 'ring-2 ring-[var(--accent)] ring-inset'
                       : 'hover:bg-black/5 dark:hover:bg-white/10'
                   }`}
                 >

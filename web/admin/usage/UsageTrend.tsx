@@ -141,7 +141,8 @@ export function UsageTrend({ now }: { now: Date }) {
       <>
         <div className="h-64 w-full" aria-hidden data-testid="usage-trend-chart">
           <ResponsiveContainer width="100%" height="100%">
-            <AreaChart data={data.rows} margin={CHART_MARGIN}>
+            {/* The table beside the chart speaks for it, so the chart takes no focus. */}
+            <AreaChart data={data.rows} margin={CHART_MARGIN} accessibilityLayer={false}>
               <defs>
                 {data.series.map((s) => (
                   <linearGradient key={s} id={`usage-fill-${s}`} x1="0" y1="0" x2="0" y2="1">

@@ -245,6 +245,7 @@ describe('console settings and AI', () => {
     [['提示词'], '图片翻译'],
     [['用量信息'], '总调用次数'],
     [['桌面宠物'], '桌宠开关'],
+    [['技能'], '新建技能'],
   ];
 
   for (const theme of ['light', 'dark']) {
