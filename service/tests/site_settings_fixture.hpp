@@ -7,6 +7,8 @@
 #include <string>
 
 #include "admin_orders_fixture.hpp"
+#include "shop/ai_procedures.hpp"
+#include "shop/pet_procedures.hpp"
 #include "shop/site_settings_procedures.hpp"
 #include "store/settings.hpp"
 
@@ -24,6 +26,7 @@ inline constexpr const char* kWebhook = "WEBHOOK-SECRET-0000";
 inline constexpr const char* kLarkSecret = "LARK-APP-SECRET-1111";
 inline constexpr const char* kLarkVerify = "LARK-VERIFY-TOKEN-2222";
 inline constexpr const char* kLarkEncrypt = "LARK-ENCRYPT-KEY-3333";
+inline constexpr const char* kProviderKey = "sk-PROVIDER-KEY-4444";
 
 inline const std::string kProxyUrl =
     std::string("http://alice:") + kProxyPassword + "@proxy.example:8080";
@@ -49,7 +52,13 @@ inline json proxy_input(json pool) {
 
 class SiteSettings : public AdminOrdersTest {
 protected:
-    SiteSettings() { shop::register_site_settings_procedures(shop_.router(), shop_.runtime_ptr()); }
+    SiteSettings() {
+        shop::register_site_settings_procedures(shop_.router(), shop_.runtime_ptr());
+        // The AI and pet screens read from the same console, so their reads
+        // are held to the same rule.
+        shop::register_ai_procedures(shop_.router(), shop_.runtime_ptr());
+        shop::register_pet_procedures(shop_.router(), shop_.runtime_ptr());
+    }
 
     json call(const std::string& path, const json& input = nullptr) {
         return wire::to_json(staff_call(path, wire::from_json(input)));
@@ -75,6 +84,16 @@ protected:
         call("settings.setSupportIntegrationConfig",
              {{"telegram", telegram(kBotToken, "-100123", kWebhook)},
               {"lark", lark("cli_app", kLarkSecret, kLarkVerify, kLarkEncrypt)}});
+        call("settings.addProvider", {{"name", "deepseek"},
+                                      {"baseURL", "https://api.example.com/v1"},
+                                      {"models", {"deepseek-chat"}},
+                                      {"format", "openai"},
+                                      {"currency", "¥"},
+                                      {"priority", 0},
+                                      {"enabled", true},
+                                      {"maxFailures", 3},
+                                      {"cooldownSeconds", 60},
+                                      {"apiKey", kProviderKey}});
     }
 };
 

@@ -35,7 +35,7 @@ TEST_P(SettingsReads, NeverReturnAStoredSecret) {
                                    : call(path).dump();
     ASSERT_GT(answer.size(), 2U);
     for (const char* secret : {kApiKey, kMnemonic, kUrlPassword, kProxyPassword, kBotToken,
-                               kWebhook, kLarkSecret, kLarkVerify, kLarkEncrypt}) {
+                               kWebhook, kLarkSecret, kLarkVerify, kLarkEncrypt, kProviderKey}) {
         EXPECT_EQ(answer.find(secret), std::string::npos) << secret << " in " << answer;
     }
 }
@@ -45,7 +45,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Read{"GetAll", "settings.getAll"}, Read{"Proxy", "settings.getProxyConfig"},
                       Read{"Integration", "settings.getSupportIntegrationConfig"},
                       Read{"ImTest", "/api/admin/support-im-test"},
-                      Read{"RuntimeConfig", "/api/public/runtime-config"}),
+                      Read{"RuntimeConfig", "/api/public/runtime-config"},
+                      Read{"Providers", "settings.getProviders"},
+                      Read{"ModuleConfig", "settings.getModuleConfig"},
+                      Read{"ChatProvider", "settings.getChatProvider"},
+                      Read{"FxConfig", "settings.getFxConfig"},
+                      Read{"ThinkRss", "settings.getPetThinkRss"},
+                      Read{"Prompts", "prompts.listPrompts"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SiteSettings, RowsSayWhatIsHiddenInsteadOfTheValue) {
