@@ -1,9 +1,10 @@
 // One particle layer of an effect draft.
-import { useId, useState } from 'react';
+import { useState } from 'react';
 import type { EffectLayer, SpriteInfo } from '../../core/rpc/contract/effects';
+import { LabelledSelect } from '../catalogue/dialogs/Facts';
 import { useAdminLanguage, useAdminTexts } from '../i18n/AdminMessages';
 import { Toggle } from '../ui/DialogFrame';
-import { inputClass, secondaryButtonClass } from '../ui/styles';
+import { secondaryButtonClass } from '../ui/styles';
 import {
   clampNumber,
   EMITTER_OPTIONS,
@@ -23,25 +24,14 @@ function Select(props: {
   options: Array<{ value: string; label: string }>;
   onChange: (value: string) => void;
 }) {
-  const id = useId();
   return (
-    <div className="space-y-1">
-      <label htmlFor={id} className="block text-xs font-medium text-[var(--muted)]">
-        {props.label}
-      </label>
-      <select
-        id={id}
-        className={inputClass}
-        value={props.value}
-        onChange={(e) => props.onChange(e.target.value)}
-      >
-        {props.options.map((o) => (
-          <option key={o.value} value={o.value}>
-            {o.label}
-          </option>
-        ))}
-      </select>
-    </div>
+    <LabelledSelect label={props.label} value={props.value} onChange={props.onChange}>
+      {props.options.map((o) => (
+        <option key={o.value} value={o.value}>
+          {o.label}
+        </option>
+      ))}
+    </LabelledSelect>
   );
 }
 
