@@ -69,7 +69,8 @@ describe('console sign-in', () => {
       .getByRole('navigation', { name: '管理菜单' })
       .getByRole('button', { name: /全局设置/ })
       .click();
-    await tab.getByText('「全局设置」').waitFor();
+    // The settings arrive over the staff session that survived the reload.
+    await tab.getByRole('region', { name: '当前设置' }).waitFor();
 
     await tab.getByRole('button', { name: '登出' }).click();
     await tab.getByRole('button', { name: '用飞书登录' }).waitFor();

@@ -23,7 +23,9 @@ function answersTo(tab, procedure) {
     const paths = decodeURIComponent(url.pathname.slice(5)).split(',');
     const at = paths.indexOf(procedure);
     if (at < 0) return;
-    const body = await response.json();
+    // An answer still on its way when the test closes the window is of no interest.
+    const body = await response.json().catch(() => null);
+    if (body === null) return;
     const element = Array.isArray(body) ? body[at] : body;
     answers.push(openPayload(element.result.data, KEY));
   });
